@@ -1,0 +1,45 @@
+#include "app/qtmain.h"
+
+#include <QCoreApplication>
+#include <QScreen>
+
+QtMain::QtMain(QWidget *parent)
+    : QtFractal(parent)
+{
+    setCursor(Qt::BlankCursor);
+    // Moves must arrive without a button held, or sustained movement would go unseen.
+    setMouseTracking(true);
+}
+
+QList<QSharedPointer<QtMain>> QtMain::coverScreens(const QList<QScreen *> &screens)
+{
+    QList<QSharedPointer<QtMain>> windows;
+    for (QScreen *screen : screens) {
+        QSharedPointer<QtMain> window(new QtMain);
+        windows.append(window);
+        window->setGeometry(screen->geometry());
+        window->showFullScreen();
+    }
+    return windows;
+}
+
+void QtMain::mousePressEvent(QMouseEvent *event)
+{
+    QtFractal::mousePressEvent(event);
+    QCoreApplication::quit();
+}
+
+void QtMain::mouseMoveEvent(QMouseEvent *event)
+{
+    QtFractal::mouseMoveEvent(event);
+    // A pointer settling after the window appears sends a few moves; only
+    // sustained movement counts as the user coming back.
+    if (m_moveCount++ > 10)
+        QCoreApplication::quit();
+}
+
+void QtMain::keyPressEvent(QKeyEvent *event)
+{
+    QtFractal::keyPressEvent(event);
+    QCoreApplication::quit();
+}

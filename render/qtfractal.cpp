@@ -1,0 +1,195 @@
+#include "render/qtfractal.h"
+
+#include "render/fractalimage.h"
+#include "render/qtpalette.h"
+
+#include <QOpenGLBuffer>
+#include <QOpenGLTexture>
+#include <QTimerEvent>
+#include <cstdlib>
+
+QtFractal::QtFractal(QWidget *parent)
+    : QOpenGLWidget(parent)
+{
+    m_indexBuffer = new QOpenGLBuffer(QOpenGLBuffer::IndexBuffer);
+    m_texCoordBuffer = new QOpenGLBuffer(QOpenGLBuffer::VertexBuffer);
+    m_vertexBuffer = new QOpenGLBuffer(QOpenGLBuffer::VertexBuffer);
+    for (QOpenGLBuffer *buffer : {m_indexBuffer, m_texCoordBuffer, m_vertexBuffer})
+        buffer->setUsagePattern(QOpenGLBuffer::StaticDraw);
+
+    m_palette = new QtPalette(Qt::black, Qt::white);
+    m_palette->setColorAt(0.125, Qt::red);
+    m_palette->setColorAt(0.25, QColor(255, 165, 0, 255));
+    m_palette->setColorAt(0.375, Qt::yellow);
+    m_palette->setColorAt(0.5, Qt::green);
+    m_palette->setColorAt(0.625, Qt::blue);
+    m_palette->setColorAt(0.75, Qt::darkBlue);
+    m_palette->setColorAt(0.875, QColor(139, 0, 255, 255));
+}
+
+QtFractal::~QtFractal()
+{
+    // GL objects belong to this widget's context; it must be current to free them.
+    makeCurrent();
+    m_indexBuffer->destroy();
+    m_texCoordBuffer->destroy();
+    m_vertexBuffer->destroy();
+    delete m_palette;
+    delete m_texture;
+    delete m_vertexBuffer;
+    delete m_texCoordBuffer;
+    delete m_indexBuffer;
+    doneCurrent();
+}
+
+void QtFractal::timerEvent(QTimerEvent *event)
+{
+    QObject::timerEvent(event);
+    update();
+}
+
+QSize QtFractal::sizeHint() const
+{
+    const QSize minimum = minimumSizeHint();
+    return QSize(qRound(minimum.width() * 2.0), qRound(minimum.height() * 2.0));
+}
+
+QSize QtFractal::minimumSizeHint() const
+{
+    return QSize(logicalDpiX() * 16 / 9, logicalDpiY());
+}
+
+void QtFractal::initializeGL()
+{
+    initializeOpenGLFunctions();
+    glEnable(GL_TEXTURE_2D);
+    m_indexBuffer->create();
+    m_texCoordBuffer->create();
+    m_vertexBuffer->create();
+    delete m_texture;
+    m_texture = new QOpenGLTexture(QOpenGLTexture::Target2D);
+    m_texture->create();
+    setupProjection();
+    buildQuad();
+    startTimer(100, Qt::CoarseTimer);
+}
+
+void QtFractal::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    setupProjection();
+    buildQuad();
+}
+
+void QtFractal::setupProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width(), 0, height(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void QtFractal::buildQuad()
+{
+    const double w = width();
+    const double h = height();
+    const double positions[] = {0, 0, w, 0, w, h, 0, h};
+    const double texCoords[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const quint32 indices[] = {0, 1, 2, 0, 2, 3};
+
+    const struct {
+        QOpenGLBuffer *buffer;
+        const void *data;
+        int bytes;
+    } uploads[] = {
+        {m_vertexBuffer, positions, int(sizeof positions)},
+        {m_texCoordBuffer, texCoords, int(sizeof texCoords)},
+        {m_indexBuffer, indices, int(sizeof indices)},
+    };
+    for (const auto &upload : uploads) {
+        upload.buffer->bind();
+        upload.buffer->allocate(upload.data, upload.bytes);
+        upload.buffer->release();
+    }
+    m_indexCount = 6;
+}
+
+void QtFractal::paintGL()
+{
+    renderFractal();
+
+    m_texture->bind();
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    m_vertexBuffer->bind();
+    glVertexPointer(2, GL_DOUBLE, 0, nullptr);
+    m_vertexBuffer->release();
+    m_texCoordBuffer->bind();
+    glTexCoordPointer(2, GL_DOUBLE, 0, nullptr);
+    m_texCoordBuffer->release();
+    m_indexBuffer->bind();
+    glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
+    m_indexBuffer->release();
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+
+    advanceAnimation();
+}
+
+const QImage &QtFractal::computeImage()
+{
+    FractalImage::renderReference(m_image, size(), m_iterations, *m_palette);
+    return m_image;
+}
+
+void QtFractal::renderFractal()
+{
+    const QImage &image = computeImage();
+    if (!image.isNull())
+        uploadImage(image);
+}
+
+void QtFractal::uploadImage(const QImage &image)
+{
+    // QOpenGLTexture::setData(QImage) would reallocate nothing on later calls
+    // (it warns and keeps the old size), so the storage is managed here: kept
+    // while the size holds, recreated when it changes.
+    if (m_texture->isStorageAllocated()
+        && (m_texture->width() != image.width() || m_texture->height() != image.height())) {
+        m_texture->destroy();
+    }
+    if (!m_texture->isStorageAllocated()) {
+        if (!m_texture->isCreated())
+            m_texture->create();
+        m_texture->setFormat(QOpenGLTexture::RGBA8_UNorm);
+        m_texture->setSize(image.width(), image.height());
+        m_texture->setMipLevels(m_texture->maximumMipLevels());
+        m_texture->allocateStorage(QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev);
+    }
+    // Each RGB32 pixel is a native 0xAARRGGBB word: BGRA with the reversed
+    // 8-8-8-8 type takes it as it is, on any byte order, without a conversion pass.
+    m_texture->setData(0, QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev, image.constBits());
+    m_texture->generateMipMaps();
+}
+
+void QtFractal::advanceAnimation()
+{
+    if (m_iterations < LastLimit) {
+        ++m_iterations;
+        return;
+    }
+    m_iterations = FirstLimit;
+    m_palette->reset(Qt::black, Qt::white);
+    const int n = std::rand() % 20;
+    for (int i = 1; i <= n + 10; ++i)
+        m_palette->setColorAt(double(i) / double(n + 11), randomColor());
+}
+
+QColor QtFractal::randomColor() const
+{
+    const int blue = std::rand() % 256;
+    const int green = std::rand() % 256;
+    const int red = std::rand() % 256;
+    return QColor(red, green, blue, 255);
+}

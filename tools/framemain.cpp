@@ -1,0 +1,89 @@
+// vorluna-frame: writes the N-th frame a freshly created view of WxH pixels
+// shows, top row of the screen first, by driving the view's own frame code.
+
+#include "render/qtfractal.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QImage>
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace {
+
+constexpr int MaxSide = 16384;
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "vorluna-frame: %s\n", qPrintable(message));
+    return 2;
+}
+
+bool parseSize(const QString &text, QSize *size)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    const int w = match.captured(1).toInt();
+    const int h = match.captured(2).toInt();
+    if (w < 1 || h < 1 || w > MaxSide || h > MaxSide)
+        return false;
+    *size = QSize(w, h);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The view is never shown, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Arguments are checked before the application exists, so a bad command
+    // line gets exactly one line on stderr and nothing else.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes one frame of the Vorluna animation as PNG."));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("View size, WxH."), QStringLiteral("WxH"));
+    const QCommandLineOption frameOption(QStringLiteral("frame"), QStringLiteral("Frame number, from 1."), QStringLiteral("N"));
+    const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
+    parser.addOptions({sizeOption, frameOption, outputOption});
+    parser.addHelpOption();
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+
+    QSize size;
+    if (!parser.isSet(sizeOption) || !parseSize(parser.value(sizeOption), &size))
+        return fail(QStringLiteral("--size must be WxH with 1 <= W, H <= %1").arg(MaxSide));
+    bool ok = false;
+    const int frame = parser.value(frameOption).toInt(&ok);
+    if (!parser.isSet(frameOption) || !ok || frame < 1)
+        return fail(QStringLiteral("--frame must be a whole number from 1"));
+    const QString output = parser.value(outputOption);
+    if (!parser.isSet(outputOption) || output.isEmpty())
+        return fail(QStringLiteral("--output FILE.png is required"));
+
+    QApplication app(argc, argv);
+    QtFractal view;
+    view.resize(size);
+    // Each frame's picture depends only on the limit and palette the view has
+    // reached, so earlier frames need not be computed, only stepped past.
+    for (int i = 1; i < frame; ++i)
+        view.advanceAnimation();
+    // The view draws image row 0 at the bottom; the file starts at the top.
+    const QImage shown = view.computeImage().mirrored(false, true);
+    if (!shown.save(output, "PNG"))
+        return fail(QStringLiteral("cannot write '%1'").arg(output));
+    return 0;
+}
