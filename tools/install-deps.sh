@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs, from Debian's archive, every package the build and the tests use.
+# Does nothing when all of them are present already.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ qtbase5-dev libgl-dev libxcb1-dev libgtest-dev libbenchmark-dev
+    # running under X11 with software OpenGL
+    xvfb xauth libgl1-mesa-dri x11-utils x11-xserver-utils xdotool imagemagick
+    xserver-xorg-core xserver-xorg-video-dummy
+    # the Windows build and its tests
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
