@@ -23,6 +23,9 @@ public:
     explicit QtFractal(QWidget *parent = nullptr);
     ~QtFractal() override;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // The image the next frame shows (row 0 at the bottom of the view), computed
     // with the view's current limit and palette at its current size; null for
     // an empty view. paintGL() uploads exactly this.
@@ -35,8 +38,6 @@ public:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;

@@ -1,0 +1,127 @@
+#include "render/fractalimage.h"
+#include "render/qtpalette.h"
+
+#include <QtTest>
+#include <cmath>
+
+class TestFractalImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void escapeCount_data();
+    void escapeCount();
+    void cornerMapping_data();
+    void cornerMapping();
+    void referenceImage();
+    void degenerateSizes_data();
+    void degenerateSizes();
+};
+
+void TestFractalImage::escapeCount_data()
+{
+    QTest::addColumn<double>("cr");
+    QTest::addColumn<double>("ci");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("count");
+    QTest::newRow("0.5") << 0.5 << 0.0 << 10 << 8;
+    QTest::newRow("0.5, high limit") << 0.5 << 0.0 << 401 << 8;
+    QTest::newRow("1.0") << 1.0 << 0.0 << 10 << 5;
+    QTest::newRow("-2.5-1i") << -2.5 << -1.0 << 10 << 4;
+    QTest::newRow("-2 never escapes") << -2.0 << 0.0 << 10 << 10;
+    QTest::newRow("-2 at 401") << -2.0 << 0.0 << 401 << 401;
+    QTest::newRow("0.5 capped by limit 5") << 0.5 << 0.0 << 5 << 5;
+    QTest::newRow("-1 bulb") << -1.0 << 0.0 << 10 << 0;
+    QTest::newRow("0 cardioid") << 0.0 << 0.0 << 10 << 0;
+}
+
+void TestFractalImage::escapeCount()
+{
+    QFETCH(double, cr);
+    QFETCH(double, ci);
+    QFETCH(int, limit);
+    QFETCH(int, count);
+    QCOMPARE(FractalImage::escapeCount(cr, ci, limit), count);
+}
+
+void TestFractalImage::cornerMapping_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::newRow("1920x1080") << 1920 << 1080;
+    QTest::newRow("2x2") << 2 << 2;
+    QTest::newRow("1x1") << 1 << 1;
+}
+
+void TestFractalImage::cornerMapping()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QCOMPARE(FractalImage::realAt(0, w), -2.5);
+    QCOMPARE(FractalImage::imagAt(0, h), -1.0);
+    if (w > 1)
+        QCOMPARE(FractalImage::realAt(w - 1, w), 1.0);
+    if (h > 1)
+        QCOMPARE(FractalImage::imagAt(h - 1, h), 1.0);
+}
+
+void TestFractalImage::referenceImage()
+{
+    QtPalette palette(Qt::black, Qt::white);
+    palette.setColorAt(0.5, Qt::red);
+    QImage image;
+    FractalImage::renderReference(image, QSize(8, 5), 10, palette);
+    QCOMPARE(image.size(), QSize(8, 5));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(palette.size(), 10);
+    // Row 0 is im = -1: its first pixel is c = -2.5 - 1i, which escapes at 4.
+    QCOMPARE(image.pixel(0, 0), palette.colorAt(4).rgb());
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const int k = FractalImage::escapeCount(FractalImage::realAt(x, 8), FractalImage::imagAt(y, 5), 10);
+            const QRgb expected = k == 0 ? qRgb(0, 0, 0) : palette.colorAt(k).rgb();
+            QCOMPARE(image.pixel(x, y), expected);
+        }
+    }
+    // Same size again: the image is reused, not reallocated.
+    const uchar *bits = image.constBits();
+    FractalImage::renderReference(image, QSize(8, 5), 11, palette);
+    QCOMPARE(image.constBits(), bits);
+}
+
+void TestFractalImage::degenerateSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("one column") << QSize(1, 7);
+    QTest::newRow("one row") << QSize(7, 1);
+    QTest::newRow("one pixel") << QSize(1, 1);
+    QTest::newRow("zero width") << QSize(0, 7);
+    QTest::newRow("zero height") << QSize(7, 0);
+    QTest::newRow("negative") << QSize(-3, -3);
+}
+
+void TestFractalImage::degenerateSizes()
+{
+    QFETCH(QSize, size);
+    QtPalette palette(Qt::black, Qt::white);
+    QImage image(4, 4, QImage::Format_RGB32);
+    FractalImage::renderReference(image, size, 10, palette);
+    if (size.isEmpty()) {
+        QVERIFY(image.isNull());
+        return;
+    }
+    // A one-pixel axis maps to the low edge of its range instead of NaN, so
+    // the picture is a real slice of the set rather than one flat colour.
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const double cr = FractalImage::realAt(x, size.width());
+            const double ci = FractalImage::imagAt(y, size.height());
+            QVERIFY(std::isfinite(cr) && std::isfinite(ci));
+            const int k = FractalImage::escapeCount(cr, ci, 10);
+            QCOMPARE(image.pixel(x, y), k == 0 ? qRgb(0, 0, 0) : palette.colorAt(k).rgb());
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFractalImage)
+#include "tst_fractalimage.moc"

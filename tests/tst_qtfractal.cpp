@@ -1,0 +1,124 @@
+#include "render/qtfractal.h"
+#include "render/qtpalette.h"
+
+#include <QOpenGLContext>
+#include <QtTest>
+#include <cstdlib>
+
+namespace {
+
+QStringList warnings;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << message;
+}
+
+} // namespace
+
+class TestQtFractal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sizeHints();
+    void animationSchedule();
+    void randomPaletteDrawOrder();
+    void drawsTheComputedImage();
+    void emptyViewPaints();
+};
+
+void TestQtFractal::sizeHints()
+{
+    QtFractal view;
+    const int dpiX = view.logicalDpiX();
+    const int dpiY = view.logicalDpiY();
+    QCOMPARE(view.minimumSizeHint(), QSize(dpiX * 16 / 9, dpiY));
+    QCOMPARE(view.sizeHint(), view.minimumSizeHint() * 2);
+    if (dpiX == 96 && dpiY == 96)
+        QCOMPARE(view.sizeHint(), QSize(340, 192));
+}
+
+void TestQtFractal::animationSchedule()
+{
+    QtFractal view;
+    QCOMPARE(view.iterations(), 10);
+    for (int frame = 1; frame < 392; ++frame)
+        view.advanceAnimation();
+    QCOMPARE(view.iterations(), 401);
+    QCOMPARE(view.palette()->stopCount(), 9);
+    view.advanceAnimation();
+    QCOMPARE(view.iterations(), 10);
+    QVERIFY(view.palette()->stopCount() >= 12);
+    QVERIFY(view.palette()->stopCount() <= 31);
+}
+
+void TestQtFractal::randomPaletteDrawOrder()
+{
+    // n is drawn first, then blue, green, red of each colour in turn.
+    std::srand(7);
+    const int n = std::rand() % 20;
+    QtPalette expected(Qt::black, Qt::white);
+    for (int i = 1; i <= n + 10; ++i) {
+        const int blue = std::rand() % 256;
+        const int green = std::rand() % 256;
+        const int red = std::rand() % 256;
+        expected.setColorAt(double(i) / double(n + 11), QColor(red, green, blue));
+    }
+    expected.setSize(401);
+
+    std::srand(7);
+    QtFractal view;
+    view.resize(2, 2);
+    for (int frame = 1; frame < 392 + 392; ++frame)
+        view.advanceAnimation();
+    QCOMPARE(view.iterations(), 401);
+    view.computeImage(); // sizes the view's table to 401
+    QCOMPARE(view.palette()->stopCount(), n + 12);
+    for (int k = 0; k < 401; ++k)
+        QCOMPARE(view.palette()->colorAt(k).rgba64(), expected.colorAt(k).rgba64());
+}
+
+void TestQtFractal::drawsTheComputedImage()
+{
+    QtFractal view;
+    view.resize(97, 61);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (!view.context() || !view.context()->isValid())
+        QSKIP("no OpenGL context can be created here");
+
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
+    // Same size twice, then a new size: the texture's storage is kept, then recreated.
+    for (const QSize size : {QSize(97, 61), QSize(97, 61), QSize(40, 130)}) {
+        view.resize(size);
+        const QImage expected = view.computeImage().mirrored(false, true);
+        const int limit = view.iterations();
+        const QImage shown = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(view.iterations(), limit + 1);
+        QCOMPARE(shown.size(), size);
+        QCOMPARE(shown, expected);
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void TestQtFractal::emptyViewPaints()
+{
+    QWidget window;
+    window.resize(50, 50);
+    QtFractal *view = new QtFractal(&window);
+    view->setGeometry(0, 0, 0, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(view->computeImage().isNull());
+    view->grabFramebuffer();
+    view->resize(1, 9);
+    QCOMPARE(view->computeImage().size(), QSize(1, 9));
+    QCOMPARE(view->grabFramebuffer().size(), QSize(1, 9));
+}
+
+QTEST_MAIN(TestQtFractal)
+#include "tst_qtfractal.moc"

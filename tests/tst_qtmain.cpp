@@ -1,0 +1,98 @@
+#include "app/qtmain.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+#include <functional>
+
+using Input = std::function<void(QtMain *)>;
+Q_DECLARE_METATYPE(Input)
+
+class TestQtMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void input_data();
+    void input();
+    void windowPerScreen();
+    void noScreensNoWindows();
+
+private:
+    static bool quits(QtMain *window, const Input &input);
+};
+
+// Runs the application's own event loop, as main() does: quit() ends it with
+// 0; a loop still running once the input has been delivered is ended with 1.
+// (A nested QEventLoop would not do: after one quit() it refuses to start
+// until QCoreApplication::exec() runs again.)
+bool TestQtMain::quits(QtMain *window, const Input &input)
+{
+    QTimer::singleShot(0, window, [&] {
+        input(window);
+        QTimer::singleShot(0, window, [] { QCoreApplication::exit(1); });
+    });
+    return QCoreApplication::exec() == 0;
+}
+
+static void moves(QtMain *window, int count)
+{
+    for (int i = 0; i < count; ++i)
+        QTest::mouseMove(window->windowHandle(), QPoint(10 + i, 20 + 2 * i));
+}
+
+void TestQtMain::input_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("key press") << Input([](QtMain *w) { QTest::keyPress(w, Qt::Key_A); }) << true;
+    QTest::newRow("modifier key") << Input([](QtMain *w) { QTest::keyPress(w, Qt::Key_Shift); }) << true;
+    QTest::newRow("left click") << Input([](QtMain *w) { QTest::mousePress(w, Qt::LeftButton); }) << true;
+    QTest::newRow("right click") << Input([](QtMain *w) { QTest::mousePress(w, Qt::RightButton); }) << true;
+    QTest::newRow("double click") << Input([](QtMain *w) {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }) << true;
+    QTest::newRow("eleven moves") << Input([](QtMain *w) { moves(w, 11); }) << false;
+    QTest::newRow("twelve moves") << Input([](QtMain *w) { moves(w, 12); }) << true;
+    QTest::newRow("key release") << Input([](QtMain *w) { QTest::keyRelease(w, Qt::Key_A); }) << false;
+    QTest::newRow("mouse release") << Input([](QtMain *w) { QTest::mouseRelease(w, Qt::LeftButton); }) << false;
+    QTest::newRow("wheel") << Input([](QtMain *w) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &event);
+    }) << false;
+}
+
+void TestQtMain::input()
+{
+    QFETCH(Input, input);
+    QFETCH(bool, quits);
+    QtMain window;
+    window.resize(120, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
+    QVERIFY(window.hasMouseTracking());
+    QCOMPARE(TestQtMain::quits(&window, input), quits);
+}
+
+void TestQtMain::windowPerScreen()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const QList<QSharedPointer<QtMain>> windows = QtMain::coverScreens(screens);
+    QCOMPARE(windows.size(), screens.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        QVERIFY(QTest::qWaitForWindowExposed(windows.at(i).data()));
+        QVERIFY(windows.at(i)->isFullScreen());
+        QCOMPARE(windows.at(i)->geometry(), screens.at(i)->geometry());
+    }
+}
+
+void TestQtMain::noScreensNoWindows()
+{
+    QVERIFY(QtMain::coverScreens({}).isEmpty());
+}
+
+QTEST_MAIN(TestQtMain)
+#include "tst_qtmain.moc"
