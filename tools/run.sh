@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the saver with the given
+# arguments (/s when none are given). Without a display it runs under Xvfb
+# for a few seconds, saves a screenshot and prints its path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target vorluna vorluna-frame
+
+[ $# -gt 0 ] || set -- /s
+saver=$PWD/build/bin/Vorluna.scr
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$saver" "$@"
+fi
+
+shot=$PWD/build/vorluna-screenshot.png
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    "$0" "${@:2}" & pid=$!
+    sleep 4
+    import -window root "$1"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+' "$saver" "$shot" "$@"
+echo "No display: ran under Xvfb for 4 seconds; screenshot: $shot"
