@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double EscapeRadiusSquared = 65536.0;
+constexpr quint16 Pending = 0xFFFF;
 
 bool inBulbOrCardioid(double cr, double ci2)
 {
@@ -20,7 +21,31 @@ bool inBulbOrCardioid(double cr, double ci2)
     return cr <= p - 2.0 * p * p + 0.25;
 }
 
+// One step z <- z^2 + c; false, leaving z as it was, when the new z is outside
+// the radius. Both renderers go through here so their counts agree bit for bit.
+inline bool stepInside(double &zr, double &zi, double cr, double ci)
+{
+    const double nzi = 2.0 * zr * zi + ci;
+    const double nzr = zr * zr - zi * zi + cr;
+    if (!(nzr * nzr + nzi * nzi <= EscapeRadiusSquared))
+        return false;
+    zr = nzr;
+    zi = nzi;
+    return true;
+}
+
 } // namespace
+
+struct FractalImage::Orbit
+{
+    double zr;
+    double zi;
+    quint16 x;
+    quint16 y;
+};
+
+FractalImage::FractalImage() = default;
+FractalImage::~FractalImage() = default;
 
 int FractalImage::escapeCount(double cr, double ci, int limit)
 {
@@ -29,15 +54,8 @@ int FractalImage::escapeCount(double cr, double ci, int limit)
     int k = 1;
     double zr = 0.0;
     double zi = 0.0;
-    while (k < limit) {
-        const double nzi = 2.0 * zr * zi + ci;
-        const double nzr = zr * zr - zi * zi + cr;
-        if (!(nzr * nzr + nzi * nzi <= EscapeRadiusSquared))
-            break;
+    while (k < limit && stepInside(zr, zi, cr, ci))
         ++k;
-        zr = nzr;
-        zi = nzi;
-    }
     return k;
 }
 
@@ -76,5 +94,140 @@ void FractalImage::renderReference(QImage &image, const QSize &size, int limit, 
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
             line[x] = colors[escapeCount(realAt(x, w), ci, limit)];
+    }
+}
+
+const QImage &FractalImage::render(const QSize &size, int limit, QtPalette &palette)
+{
+    if (size != m_size)
+        restart(size);
+    palette.setSize(limit);
+    if (m_image.isNull())
+        return m_image;
+
+    // Limit L needs the outcome of steps 1..L-1.
+    const int steps = qMax(limit - 1, 0);
+    if (m_steps < 0)
+        firstPass(steps);
+    else if (steps > m_steps)
+        iterateTo(steps);
+    colorize(limit, palette);
+    return m_image;
+}
+
+int FractalImage::countAt(int x, int y, int limit) const
+{
+    const int escape = m_escape.at(std::size_t(y) * std::size_t(m_size.width()) + std::size_t(x));
+    return qMin(escape, limit);
+}
+
+std::size_t FractalImage::stateBytes() const
+{
+    return m_escape.capacity() * sizeof(quint16) + (m_real.capacity() + m_imag.capacity()) * sizeof(double)
+        + m_blocks.size() * BlockSize * sizeof(Orbit) + m_blocks.capacity() * sizeof(m_blocks[0]);
+}
+
+void FractalImage::restart(const QSize &size)
+{
+    m_size = size;
+    m_steps = -1;
+    m_pendingCount = 0;
+    m_blocks.clear();
+    if (size.isEmpty()) {
+        m_image = QImage();
+        decltype(m_blocks)().swap(m_blocks);
+        std::vector<quint16>().swap(m_escape);
+        std::vector<double>().swap(m_real);
+        std::vector<double>().swap(m_imag);
+        return;
+    }
+    const int w = size.width();
+    const int h = size.height();
+    m_image = QImage(size, QImage::Format_RGB32);
+    std::vector<quint16>(std::size_t(w) * std::size_t(h)).swap(m_escape);
+    std::vector<double>(std::size_t(w)).swap(m_real);
+    std::vector<double>(std::size_t(h)).swap(m_imag);
+    for (int x = 0; x < w; ++x)
+        m_real[std::size_t(x)] = realAt(x, w);
+    for (int y = 0; y < h; ++y)
+        m_imag[std::size_t(y)] = imagAt(y, h);
+}
+
+void FractalImage::firstPass(int steps)
+{
+    const int w = m_size.width();
+    const int h = m_size.height();
+    quint16 *escape = m_escape.data();
+    for (int y = 0; y < h; ++y) {
+        const double ci = m_imag[std::size_t(y)];
+        const double ci2 = ci * ci;
+        for (int x = 0; x < w; ++x, ++escape) {
+            const double cr = m_real[std::size_t(x)];
+            if (inBulbOrCardioid(cr, ci2)) {
+                *escape = 0;
+                continue;
+            }
+            double zr = 0.0;
+            double zi = 0.0;
+            int k = 1;
+            while (k <= steps && stepInside(zr, zi, cr, ci))
+                ++k;
+            if (k <= steps) {
+                *escape = quint16(k);
+            } else {
+                *escape = Pending;
+                appendOrbit(Orbit{zr, zi, quint16(x), quint16(y)});
+            }
+        }
+    }
+    m_steps = steps;
+}
+
+void FractalImage::iterateTo(int steps)
+{
+    const std::size_t w = std::size_t(m_size.width());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_pendingCount; ++i) {
+        Orbit orbit = orbitAt(i);
+        const double cr = m_real[orbit.x];
+        const double ci = m_imag[orbit.y];
+        int k = m_steps + 1;
+        while (k <= steps && stepInside(orbit.zr, orbit.zi, cr, ci))
+            ++k;
+        if (k <= steps)
+            m_escape[orbit.y * w + orbit.x] = quint16(k);
+        else
+            orbitAt(kept++) = orbit;
+    }
+    m_pendingCount = kept;
+    m_blocks.resize((kept + BlockSize - 1) >> BlockShift);
+    m_steps = steps;
+}
+
+void FractalImage::appendOrbit(const Orbit &orbit)
+{
+    if ((m_pendingCount >> BlockShift) == m_blocks.size())
+        m_blocks.emplace_back(new Orbit[BlockSize]);
+    orbitAt(m_pendingCount++) = orbit;
+}
+
+FractalImage::Orbit &FractalImage::orbitAt(std::size_t i)
+{
+    return m_blocks[i >> BlockShift][i & (BlockSize - 1)];
+}
+
+void FractalImage::colorize(int limit, const QtPalette &palette)
+{
+    const QVector<QRgb> table = colorTable(palette, limit);
+    const QRgb *colors = table.constData();
+    const quint16 top = quint16(limit);
+    const int w = m_size.width();
+    const quint16 *escape = m_escape.data();
+    uchar *bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    for (int y = 0; y < m_size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = 0; x < w; ++x, ++escape)
+            line[x] = colors[*escape < top ? *escape : top];
     }
 }

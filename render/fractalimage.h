@@ -4,16 +4,30 @@
 #include <QSize>
 #include <QVector>
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 class QtPalette;
 
 // The escape-time picture of the Mandelbrot set over re [-2.5, 1], im [-1, 1],
 // computed on the processor with no GL or widget involved, so the view, the
 // frame tool, the tests and the benchmarks all share one implementation.
-//
 // Row 0 of the image is im = -1; the view shows it at the bottom.
+//
+// A pixel's count at limit L is min(E, L), E being the step at which its orbit
+// leaves the radius. render() keeps E for every pixel and the orbit of every
+// pixel still inside, so a higher limit costs one more step for those pixels
+// only, and once a size has been taken to the top limit, any later frame at
+// that size only has to be coloured. renderReference() computes from scratch.
 class FractalImage
 {
 public:
+    FractalImage();
+    ~FractalImage();
+    FractalImage(const FractalImage &) = delete;
+    FractalImage &operator=(const FractalImage &) = delete;
+
     // Escape count of c at the given limit: 1..limit, where limit means the
     // orbit never left the radius; 0 for points of the main cardioid and the
     // period-2 bulb, which are recognised in closed form and never iterated.
@@ -31,4 +45,40 @@ public:
     // Computes every pixel from scratch into 'image' (reallocated only when
     // its size or format differs). The palette's table is resized to 'limit'.
     static void renderReference(QImage &image, const QSize &size, int limit, QtPalette &palette);
+
+    // The same picture as renderReference(), from the kept state. A new size
+    // starts over. The palette's table is resized to 'limit'. The image is
+    // null for an empty size and stays valid until the next call.
+    const QImage &render(const QSize &size, int limit, QtPalette &palette);
+
+    // Count of pixel (x, y) at 'limit', valid for limits up to the highest
+    // rendered at the current size.
+    int countAt(int x, int y, int limit) const;
+
+    // Pixels still iterating, and the bytes held beyond the image itself.
+    std::size_t pendingCount() const { return m_pendingCount; }
+    std::size_t stateBytes() const;
+
+private:
+    struct Orbit;
+    static constexpr int BlockShift = 12;
+    static constexpr std::size_t BlockSize = std::size_t(1) << BlockShift;
+
+    void restart(const QSize &size);
+    void firstPass(int steps);
+    void iterateTo(int steps);
+    void appendOrbit(const Orbit &orbit);
+    Orbit &orbitAt(std::size_t i);
+    void colorize(int limit, const QtPalette &palette);
+
+    QSize m_size;
+    QImage m_image;
+    std::vector<double> m_real;      // re of each column
+    std::vector<double> m_imag;      // im of each row
+    std::vector<quint16> m_escape;   // E per pixel; 0 inside, Pending while unknown
+    // Orbits of the pending pixels, in fixed-size blocks so the list never
+    // holds much more than it needs while it grows and shrinks.
+    std::vector<std::unique_ptr<Orbit[]>> m_blocks;
+    std::size_t m_pendingCount = 0;
+    int m_steps = -1;                // steps known for every pending pixel; -1: none yet
 };

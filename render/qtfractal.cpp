@@ -1,6 +1,5 @@
 #include "render/qtfractal.h"
 
-#include "render/fractalimage.h"
 #include "render/qtpalette.h"
 
 #include <QOpenGLBuffer>
@@ -139,8 +138,7 @@ void QtFractal::paintGL()
 
 const QImage &QtFractal::computeImage()
 {
-    FractalImage::renderReference(m_image, size(), m_iterations, *m_palette);
-    return m_image;
+    return m_fractal.render(size(), m_iterations, *m_palette);
 }
 
 void QtFractal::renderFractal()

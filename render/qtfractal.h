@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/fractalimage.h"
+
 #include <QImage>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -57,5 +59,5 @@ private:
     QOpenGLBuffer *m_vertexBuffer = nullptr;
     QOpenGLTexture *m_texture = nullptr;
     QtPalette *m_palette = nullptr;
-    QImage m_image;
+    FractalImage m_fractal;
 };

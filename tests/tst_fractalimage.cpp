@@ -16,6 +16,9 @@ private slots:
     void referenceImage();
     void degenerateSizes_data();
     void degenerateSizes();
+    void incrementalMatchesReference_data();
+    void incrementalMatchesReference();
+    void incrementalEmptySize();
 };
 
 void TestFractalImage::escapeCount_data()
@@ -121,6 +124,60 @@ void TestFractalImage::degenerateSizes()
             QCOMPARE(image.pixel(x, y), k == 0 ? qRgb(0, 0, 0) : palette.colorAt(k).rgb());
         }
     }
+}
+
+void TestFractalImage::incrementalMatchesReference_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resizedTo"); // from the middle of the first cycle on
+    QTest::newRow("two cycles") << QSize(37, 23) << QSize(37, 23);
+    QTest::newRow("resize mid-cycle") << QSize(37, 23) << QSize(20, 31);
+    QTest::newRow("one column") << QSize(1, 17) << QSize(1, 17);
+    QTest::newRow("one row to two rows") << QSize(19, 1) << QSize(19, 2);
+}
+
+void TestFractalImage::incrementalMatchesReference()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, resizedTo);
+    QtPalette palette(Qt::black, Qt::white);
+    palette.setColorAt(0.3, Qt::red);
+    palette.setColorAt(0.6, Qt::blue);
+    FractalImage incremental;
+    QImage reference;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        if (cycle == 1)
+            palette.setColorAt(0.6, Qt::green);
+        for (int limit = 10; limit <= 401; ++limit) {
+            if (cycle == 0 && limit == 200)
+                size = resizedTo;
+            const QImage &image = incremental.render(size, limit, palette);
+            FractalImage::renderReference(reference, size, limit, palette);
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const int expected = FractalImage::escapeCount(FractalImage::realAt(x, size.width()),
+                                                                   FractalImage::imagAt(y, size.height()), limit);
+                    if (incremental.countAt(x, y, limit) != expected)
+                        QFAIL(qPrintable(QStringLiteral("count at (%1, %2), limit %3, cycle %4: %5, expected %6")
+                                             .arg(x).arg(y).arg(limit).arg(cycle)
+                                             .arg(incremental.countAt(x, y, limit)).arg(expected)));
+                }
+            }
+            if (image != reference)
+                QFAIL(qPrintable(QStringLiteral("pixels differ at limit %1, cycle %2").arg(limit).arg(cycle)));
+        }
+    }
+}
+
+void TestFractalImage::incrementalEmptySize()
+{
+    QtPalette palette(Qt::black, Qt::white);
+    FractalImage incremental;
+    QVERIFY(incremental.render(QSize(0, 9), 10, palette).isNull());
+    QCOMPARE(palette.size(), 10);
+    QCOMPARE(incremental.render(QSize(3, 2), 11, palette).size(), QSize(3, 2));
+    QVERIFY(incremental.render(QSize(3, 0), 12, palette).isNull());
+    QCOMPARE(incremental.stateBytes(), std::size_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestFractalImage)
