@@ -3,12 +3,12 @@
 #include "render/qtpalette.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double EscapeRadiusSquared = 65536.0;
-constexpr quint16 Pending = 0xFFFF;
 
 bool inBulbOrCardioid(double cr, double ci2)
 {
@@ -136,21 +136,41 @@ void FractalImage::restart(const QSize &size)
     if (size.isEmpty()) {
         m_image = QImage();
         decltype(m_blocks)().swap(m_blocks);
-        std::vector<quint16>().swap(m_escape);
-        std::vector<double>().swap(m_real);
-        std::vector<double>().swap(m_imag);
+        decltype(m_escape)().swap(m_escape);
+        decltype(m_pixels)().swap(m_pixels);
+        decltype(m_real)().swap(m_real);
+        decltype(m_imag)().swap(m_imag);
         return;
     }
     const int w = size.width();
     const int h = size.height();
-    m_image = QImage(size, QImage::Format_RGB32);
-    std::vector<quint16>(std::size_t(w) * std::size_t(h)).swap(m_escape);
-    std::vector<double>(std::size_t(w)).swap(m_real);
-    std::vector<double>(std::size_t(h)).swap(m_imag);
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    // A resize keeps buffers that are big enough and not far too big, so the
+    // first frame at the new size works in memory that is already mapped.
+    const auto fits = [pixels](std::size_t held) { return held >= pixels && held <= 2 * pixels; };
+    if (!fits(m_escape.size()))
+        decltype(m_escape)(pixels).swap(m_escape);
+    if (!fits(m_pixels.size()))
+        decltype(m_pixels)(pixels).swap(m_pixels);
+    m_image = QImage(reinterpret_cast<uchar *>(m_pixels.data()), w, h, w * int(sizeof(QRgb)), QImage::Format_RGB32);
+    m_real.resize(std::size_t(w));
+    m_imag.resize(std::size_t(h));
     for (int x = 0; x < w; ++x)
         m_real[std::size_t(x)] = realAt(x, w);
     for (int y = 0; y < h; ++y)
         m_imag[std::size_t(y)] = imagAt(y, h);
+}
+
+inline FractalImage::Orbit &FractalImage::orbitAt(std::size_t i)
+{
+    return m_blocks[i >> BlockShift][i & (BlockSize - 1)];
+}
+
+inline void FractalImage::appendOrbit(const Orbit &orbit)
+{
+    if ((m_pendingCount >> BlockShift) == m_blocks.size())
+        m_blocks.emplace_back(new Orbit[BlockSize]);
+    orbitAt(m_pendingCount++) = orbit;
 }
 
 void FractalImage::firstPass(int steps)
@@ -172,12 +192,9 @@ void FractalImage::firstPass(int steps)
             int k = 1;
             while (k <= steps && stepInside(zr, zi, cr, ci))
                 ++k;
-            if (k <= steps) {
-                *escape = quint16(k);
-            } else {
-                *escape = Pending;
+            *escape = quint16(k);
+            if (k > steps)
                 appendOrbit(Orbit{zr, zi, quint16(x), quint16(y)});
-            }
         }
     }
     m_steps = steps;
@@ -194,9 +211,8 @@ void FractalImage::iterateTo(int steps)
         int k = m_steps + 1;
         while (k <= steps && stepInside(orbit.zr, orbit.zi, cr, ci))
             ++k;
-        if (k <= steps)
-            m_escape[orbit.y * w + orbit.x] = quint16(k);
-        else
+        m_escape[orbit.y * w + orbit.x] = quint16(k);
+        if (k > steps)
             orbitAt(kept++) = orbit;
     }
     m_pendingCount = kept;
@@ -204,23 +220,14 @@ void FractalImage::iterateTo(int steps)
     m_steps = steps;
 }
 
-void FractalImage::appendOrbit(const Orbit &orbit)
-{
-    if ((m_pendingCount >> BlockShift) == m_blocks.size())
-        m_blocks.emplace_back(new Orbit[BlockSize]);
-    orbitAt(m_pendingCount++) = orbit;
-}
-
-FractalImage::Orbit &FractalImage::orbitAt(std::size_t i)
-{
-    return m_blocks[i >> BlockShift][i & (BlockSize - 1)];
-}
-
 void FractalImage::colorize(int limit, const QtPalette &palette)
 {
+    // Stored values run up to m_steps + 1; every value from the limit up shows
+    // the limit's colour, so the lookup needs no clamp (and no branch).
     const QVector<QRgb> table = colorTable(palette, limit);
-    const QRgb *colors = table.constData();
-    const quint16 top = quint16(limit);
+    m_colors.assign(std::size_t(qMax(m_steps + 2, limit + 1)), table.at(limit));
+    std::copy(table.cbegin(), table.cend(), m_colors.begin());
+    const QRgb *colors = m_colors.data();
     const int w = m_size.width();
     const quint16 *escape = m_escape.data();
     uchar *bits = m_image.bits();
@@ -228,6 +235,6 @@ void FractalImage::colorize(int limit, const QtPalette &palette)
     for (int y = 0; y < m_size.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
         for (int x = 0; x < w; ++x, ++escape)
-            line[x] = colors[*escape < top ? *escape : top];
+            line[x] = colors[*escape];
     }
 }

@@ -48,7 +48,9 @@ public:
 
     // The same picture as renderReference(), from the kept state. A new size
     // starts over. The palette's table is resized to 'limit'. The image is
-    // null for an empty size and stays valid until the next call.
+    // null for an empty size. It wraps storage owned by this object, and so do
+    // its shallow copies: they are valid until the next call; use
+    // QImage::copy() to keep a frame.
     const QImage &render(const QSize &size, int limit, QtPalette &palette);
 
     // Count of pixel (x, y) at 'limit', valid for limits up to the highest
@@ -72,10 +74,14 @@ private:
     void colorize(int limit, const QtPalette &palette);
 
     QSize m_size;
-    QImage m_image;
+    std::vector<QRgb> m_pixels;      // the image's storage, kept across resizes
+    QImage m_image;                  // wraps m_pixels
     std::vector<double> m_real;      // re of each column
     std::vector<double> m_imag;      // im of each row
-    std::vector<quint16> m_escape;   // E per pixel; 0 inside, Pending while unknown
+    // Per pixel: 0 inside the cardioid or bulb, else E once known, else
+    // m_steps + 1, a lower bound of E that gives the same count.
+    std::vector<quint16> m_escape;
+    std::vector<QRgb> m_colors;      // colour of each stored value at the current limit
     // Orbits of the pending pixels, in fixed-size blocks so the list never
     // holds much more than it needs while it grows and shrinks.
     std::vector<std::unique_ptr<Orbit[]>> m_blocks;
