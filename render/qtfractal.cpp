@@ -166,9 +166,10 @@ void QtFractal::uploadImage(const QImage &image)
         m_texture->allocateStorage(QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev);
     }
     // Each RGB32 pixel is a native 0xAARRGGBB word: BGRA with the reversed
-    // 8-8-8-8 type takes it as it is, on any byte order, without a conversion pass.
+    // 8-8-8-8 type takes it as it is, on any byte order, without a conversion
+    // pass. Loading level 0 regenerates the lower levels by itself (automatic
+    // mipmap generation is on by default), so no second pass is asked for.
     m_texture->setData(0, QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev, image.constBits());
-    m_texture->generateMipMaps();
 }
 
 void QtFractal::advanceAnimation()
