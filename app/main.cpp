@@ -1,5 +1,6 @@
 #include "app/mode.h"
 #include "app/qtmain.h"
+#include "dialogs/qtsettings.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -8,6 +9,11 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+#ifndef Q_OS_WIN
+    // Only on Windows does Qt cut the default application name at the first
+    // dot; elsewhere the dialogs would name "Vorluna.scr" instead of Vorluna.
+    QCoreApplication::setApplicationName(QCoreApplication::applicationName().section(QLatin1Char('.'), 0, 0));
+#endif
     const QStringList arguments = QCoreApplication::arguments();
     QList<QSharedPointer<QtMain>> saverWindows;
 
@@ -24,11 +30,11 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     case Mode::Settings: {
-        QtFractal *view = new QtFractal;
-        view->setWindowTitle(QStringLiteral("Settings"));
-        view->show();
+        // The dialog is the only window: closing it ends the event loop.
+        QtSettings *settings = new QtSettings;
+        settings->show();
         const int code = app.exec();
-        delete view;
+        delete settings;
         return code;
     }
     }

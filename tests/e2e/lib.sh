@@ -30,7 +30,9 @@ fail() {
 # start_xvfb WxH: starts a private Xvfb with one screen of that size and exports DISPLAY.
 start_xvfb() {
     local size=$1 fd_file=$WORK/displayfd
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fd_file" 2>"$WORK/xvfb.log" &
+    # -noreset: by default the server resets whenever its last client leaves,
+    # and a program connecting during that reset fails to open the display.
+    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$fd_file" 2>"$WORK/xvfb.log" &
     CLEANUP_PIDS+=($!)
     local i
     for i in $(seq 100); do
@@ -71,4 +73,18 @@ wait_exit() {
 # pixel_difference A B: number of differing pixels between two images.
 pixel_difference() {
     compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1 || true
+}
+
+# wait_exit_status PID SECONDS: waits for PID to end and sets EXIT_STATUS to
+# its exit code, or returns 1 if it is still running. Call it directly, not in
+# $(...): a subshell cannot wait for its parent's children (bash gives -1).
+wait_exit_status() {
+    local pid=$1 seconds=$2 i
+    for i in $(seq $((seconds * 20))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && return 1
+    EXIT_STATUS=0
+    wait "$pid" || EXIT_STATUS=$?
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+
+// The settings-mode window. The saver has nothing to configure, so it shows
+// the application and platform names, a live view of the animation, and
+// offers the About dialog; OK (or Escape) closes it.
+class QtSettings : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit QtSettings(QWidget *parent = nullptr);
+
+private:
+    void showAbout();
+};

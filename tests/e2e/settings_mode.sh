@@ -1,0 +1,31 @@
+# Settings mode on the real executable: every command line that is neither
+# saver nor preview opens the fixed-size, stay-on-top "Settings" dialog as a
+# top-level window, and Escape ends the program with exit code 0, silently.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb 1280x800
+
+# "-" and "c" are too short to name a mode; "/c:0x" is a handle that is no number.
+for args in "" "/c" "/C" "/c:1234" "/c:0x" "/x" "-" "c" "/é"; do
+    label="'${args}'"
+    stderr=$WORK/stderr
+    # shellcheck disable=SC2086 # an empty args must mean no argument at all
+    "$BIN/Vorluna.scr" $args 2>"$stderr" &
+    pid=$!
+    CLEANUP_PIDS+=($pid)
+
+    id=$(wait_for_window "$pid" '^Settings$' 10) || fail "$label: no Settings window"
+    props=$(xprop -id "$id" _NET_WM_STATE WM_NORMAL_HINTS)
+    grep -q '_NET_WM_STATE_ABOVE' <<<"$props" || fail "$label: not kept on top: $props"
+    minimum=$(sed -n 's/.*minimum size: //p' <<<"$props")
+    maximum=$(sed -n 's/.*maximum size: //p' <<<"$props")
+    [ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || fail "$label: resizable: $props"
+
+    # No window manager: give the dialog the focus, then press the key for real.
+    xdotool windowfocus --sync "$id"
+    xdotool key Escape
+    wait_exit_status "$pid" 5 || fail "$label: still running after Escape"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
+    [ ! -s "$stderr" ] || fail "$label: printed: $(cat "$stderr")"
+    echo "ok $label"
+done
