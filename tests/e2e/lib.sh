@@ -88,3 +88,11 @@ wait_exit_status() {
     EXIT_STATUS=0
     wait "$pid" || EXIT_STATUS=$?
 }
+
+# use_wine: points Wine at the prefix the wine_prefix test made for this run
+# (beside the bin folder), quietly, and without the Mono and Gecko installers.
+use_wine() {
+    export WINEPREFIX
+    WINEPREFIX=$(cd "$BIN/.." && pwd)/wineprefix
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}
