@@ -34,22 +34,38 @@ function(vorluna_check_about_data)
         endif()
     endforeach()
     # Scheme, host, optional port, then only characters a URL may hold unescaped.
-    set(url_pattern "^https://[A-Za-z0-9.-]+(:[0-9]+)?([/?#][]A-Za-z0-9._~:/?#@!$&'()*+,=%[-]*)?$")
+    set(url_pattern "^https://[A-Za-z0-9.-]+(:[0-9]+)?([/?#][]A-Za-z0-9._~:/?#@!$&'()*+,;=%[-]*)?$")
     if(NOT "${VORLUNA_ABOUT_URL}" MATCHES "${url_pattern}")
         message(FATAL_ERROR "VORLUNA_ABOUT_URL must be an https URL with no spaces, quotes or angle brackets "
                             "(percent-encode them); got '${VORLUNA_ABOUT_URL}'")
     endif()
 endfunction()
 
-# Writes dialogs/aboutdata.h into the build tree and makes it visible to target.
-function(vorluna_configure_about_data target)
+set(VORLUNA_ABOUT_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../dialogs/aboutdata.h.in)
+
+# Writes DIRECTORY/dialogs/aboutdata.h from the current values.
+function(vorluna_write_about_data directory)
     vorluna_check_about_data()
     foreach(name VORLUNA_ABOUT_AUTHOR VORLUNA_ABOUT_AUTHOR_TITLE VORLUNA_ABOUT_URL VORLUNA_ABOUT_LINK_CAPTION)
         string(REPLACE "\\" "\\\\" literal "${${name}}")
         string(REPLACE "\"" "\\\"" literal "${literal}")
         set(${name}_LITERAL "${literal}")
     endforeach()
+    configure_file(${VORLUNA_ABOUT_TEMPLATE} ${directory}/dialogs/aboutdata.h @ONLY)
+endfunction()
+
+# Writes dialogs/aboutdata.h into the build tree and makes it visible to target.
+function(vorluna_configure_about_data target)
     set(directory ${CMAKE_BINARY_DIR}/generated)
-    configure_file(${PROJECT_SOURCE_DIR}/dialogs/aboutdata.h.in ${directory}/dialogs/aboutdata.h @ONLY)
+    vorluna_write_about_data(${directory})
     target_include_directories(${target} PUBLIC ${directory})
 endfunction()
+
+# As a script, the header alone, for checking values without a build:
+#   cmake -DVORLUNA_ABOUT_AUTHOR=... (all four) -DOUTPUT=DIR -P cmake/aboutdata.cmake
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    if("${OUTPUT}" STREQUAL "")
+        message(FATAL_ERROR "OUTPUT must name the folder to write dialogs/aboutdata.h into")
+    endif()
+    vorluna_write_about_data("${OUTPUT}")
+endif()
