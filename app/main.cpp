@@ -1,10 +1,10 @@
 #include "app/mode.h"
 #include "app/qtmain.h"
 #include "dialogs/qtsettings.h"
+#include "preview/qtpreview.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -25,9 +25,13 @@ int main(int argc, char *argv[])
             return 1;
         return app.exec();
     case Mode::Preview: {
-        // Not built yet: end cleanly instead of running invisibly.
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
-        return app.exec();
+        // Entry 2 is the host window's handle; when it is missing the empty
+        // text gives the null handle, and the first timer tick ends the program.
+        QtPreview *preview = new QtPreview(arguments.value(2));
+        preview->show();
+        const int code = app.exec();
+        delete preview;
+        return code;
     }
     case Mode::Settings: {
         // The dialog is the only window: closing it ends the event loop.

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#ifndef _WIN32
+struct xcb_connection_t;
+#endif
+
+// A window of another program that a native window can be embedded into: the
+// preview pane of the screen-saver host. The handle is the platform's own,
+// held as an integer: an HWND on Windows, an X window id on X11. Plain types
+// only, so the layer builds and is tested without Qt and without widgets.
+//
+// A handle that names no window is a normal input: embedding into it fails,
+// its size cannot be read and it is never visible. On X11 no call prints an
+// X protocol error; errors are taken as answers and discarded.
+class HostWindow
+{
+public:
+    using Handle = std::uintptr_t;
+
+    struct Size
+    {
+        int width = 0;
+        int height = 0;
+    };
+
+    explicit HostWindow(Handle handle);
+    ~HostWindow();
+    HostWindow(const HostWindow &) = delete;
+    HostWindow &operator=(const HostWindow &) = delete;
+
+    Handle handle() const { return m_handle; }
+
+    // Makes the native window child a child of this window, at its top-left
+    // corner. False, with child left where it was, when either window is gone.
+    bool embed(Handle child) const;
+    // The size of the client area, the inside of the window in pixels. False
+    // when it cannot be read; size is then left as it was.
+    bool clientSize(Size *size) const;
+    // True while the window and all its ancestors are shown. A window that
+    // does not exist (any more) is not visible.
+    bool isVisible() const;
+
+private:
+    Handle m_handle;
+#ifndef _WIN32
+    // A connection of our own to the display Qt uses (DISPLAY): Qt's own is
+    // not public in Qt 5 without the X11 extras module.
+    xcb_connection_t *m_connection = nullptr;
+#endif
+};

@@ -1,0 +1,47 @@
+#include "preview/hostwindow.h"
+
+#include <windows.h>
+
+namespace {
+
+HWND toHwnd(HostWindow::Handle handle)
+{
+    return reinterpret_cast<HWND>(handle);
+}
+
+} // namespace
+
+HostWindow::HostWindow(Handle handle)
+    : m_handle(handle)
+{
+}
+
+HostWindow::~HostWindow() = default;
+
+bool HostWindow::embed(Handle child) const
+{
+    // SetParent with a null parent would only confirm the desktop as parent;
+    // a null or stale handle is refused before anything moves. SetParent
+    // leaves the child's WS_POPUP style alone: the host clips and moves it
+    // like a child all the same.
+    const HWND host = toHwnd(m_handle);
+    if (!host || !IsWindow(host))
+        return false;
+    return SetParent(toHwnd(child), host) != nullptr;
+}
+
+bool HostWindow::clientSize(Size *size) const
+{
+    RECT client = {};
+    if (!GetClientRect(toHwnd(m_handle), &client))
+        return false;
+    // The client rectangle's origin is always (0, 0).
+    size->width = client.right;
+    size->height = client.bottom;
+    return true;
+}
+
+bool HostWindow::isVisible() const
+{
+    return IsWindowVisible(toHwnd(m_handle)) != FALSE;
+}

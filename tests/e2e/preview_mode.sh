@@ -1,0 +1,182 @@
+# Preview mode on X11: "/p ID" embeds the saver into the window ID that another
+# process (previewhost) made, fills it with the animation, and ends with exit
+# code 0 within a second of that window being hidden or destroyed. A handle
+# that names no window ends the program at its first timer tick without
+# showing any window. Nothing is ever printed.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb 640x480
+# The size of the preview pane on the Windows settings page.
+W=152
+H=112
+
+# start_host: starts a previewhost of W x H, talking to it through fds 4
+# (commands) and 5 (answers); sets HOST_ID to its window id.
+host_count=0
+start_host() {
+    host_count=$((host_count + 1))
+    local in=$WORK/host$host_count.in out=$WORK/host$host_count.out
+    mkfifo "$in" "$out"
+    "$BIN/previewhost" "$W" "$H" <"$in" >"$out" &
+    CLEANUP_PIDS+=($!)
+    exec 4>"$in" 5<"$out"
+    read -r -t 10 HOST_ID <&5 || fail "previewhost did not start"
+}
+
+# host_command CMD: has the host carry out CMD; sets HOST_ANSWER.
+host_command() {
+    echo "$1" >&4
+    read -r -t 10 HOST_ANSWER <&5 || fail "previewhost did not answer '$1'"
+}
+
+stop_host() {
+    exec 4>&- 5<&-
+}
+
+# start_saver ARGS...: starts Vorluna.scr with ARGS, its stderr into $WORK/stderr; sets SAVER.
+start_saver() {
+    "$BIN/Vorluna.scr" "$@" 2>"$WORK/stderr" &
+    SAVER=$!
+    CLEANUP_PIDS+=($SAVER)
+}
+
+# Ids of the viewable children of WINDOW, one a line.
+viewable_children() {
+    local child
+    for child in $(xwininfo -id "$1" -children | awk '$1 ~ /^0x/ { print $1 }'); do
+        xwininfo -id "$child" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$child"
+    done
+    return 0
+}
+
+# root_maps_since LINE: the ids of the windows mapped on the root after line
+# LINE of the xev log, one a line.
+root_maps_since() {
+    tail -n +"$(($1 + 1))" "$WORK/xev.log" \
+        | awk '/^MapNotify/ { map = 1; next } map { sub(",", "", $4); print $4; map = 0 }'
+}
+
+# wait_for_embedding: waits until the host has one viewable child, the
+# saver's window; sets CHILD.
+wait_for_embedding() {
+    local i
+    for i in $(seq 200); do
+        CHILD=$(viewable_children "$HOST_ID")
+        [ -n "$CHILD" ] && break
+        kill -0 "$SAVER" 2>/dev/null || fail "saver ended before embedding: $(cat "$WORK/stderr")"
+        sleep 0.05
+    done
+    [ -n "$CHILD" ] || fail "no window inside the host"
+    [ "$(wc -l <<<"$CHILD")" -eq 1 ] || fail "more than one window inside the host: $CHILD"
+}
+
+# check_embedded: the saver's window is the host's child, at its top-left
+# corner, at its size, and no window of the saver is a top-level one.
+check_embedded() {
+    local info root
+    info=$(xwininfo -id "$CHILD")
+    grep -q 'Relative upper-left X:  0$' <<<"$info" && grep -q 'Relative upper-left Y:  0$' <<<"$info" \
+        || fail "not at the host's corner: $info"
+    grep -q "Width: $W\$" <<<"$info" && grep -q "Height: $H\$" <<<"$info" \
+        || fail "not at the host's size: $info"
+    grep -q "= $SAVER\$" <<<"$(xprop -id "$CHILD" _NET_WM_PID)" || fail "the host's child is not the saver's"
+    xwininfo -id "$CHILD" -tree | grep -q "Parent window id: $(printf '0x%x' "$HOST_ID") " \
+        || fail "the saver's window left the host: $(xwininfo -id "$CHILD" -tree)"
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    [ "$(viewable_children "$root")" = "$(printf '0x%x' "$HOST_ID")" ] \
+        || fail "top-level windows besides the host: $(viewable_children "$root")"
+}
+
+# check_pixels: what the host shows is one of the first frames of the animation.
+check_pixels() {
+    local x y attempt frame difference
+    host_command where
+    read -r x y _ <<<"$HOST_ANSWER"
+    # A frame is drawn every 100 ms: any of the first ones may be on screen.
+    for attempt in 1 2 3; do
+        import -window root -crop "${W}x${H}+$x+$y" +repage "$WORK/shown.png"
+        for frame in $(seq 100); do
+            [ -f "$WORK/frame$frame.png" ] \
+                || "$BIN/vorluna-frame" --size "${W}x$H" --frame "$frame" --output "$WORK/frame$frame.png"
+            difference=$(pixel_difference "$WORK/shown.png" "$WORK/frame$frame.png")
+            if [ "$difference" = 0 ]; then
+                echo "ok the host shows frame $frame"
+                return 0
+            fi
+        done
+    done
+    cp "$WORK/shown.png" "${TMPDIR:-/tmp}/preview_mode-shown.png"
+    fail "the host shows none of frames 1..100 (saved in ${TMPDIR:-/tmp}/preview_mode-shown.png)"
+}
+
+# check_ends HOW: after the host was hidden or destroyed, the saver ends with 0, silently.
+check_ends() {
+    wait_exit_status "$SAVER" 1 || fail "still running a second after the host was $1"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "exit code $EXIT_STATUS after the host was $1"
+    [ ! -s "$WORK/stderr" ] || fail "printed: $(cat "$WORK/stderr")"
+    echo "ok ends when the host is $1"
+}
+
+# Every window mapped on the root from now on is logged, so that even a window
+# shown for a moment is seen. xev listens once the host's mapping shows up.
+xev -root -event substructure >"$WORK/xev.log" &
+CLEANUP_PIDS+=($!)
+start_host
+hosts=$(printf '0x%x' "$HOST_ID")
+for i in $(seq 100); do
+    [ -n "$(root_maps_since 0)" ] && break
+    host_command hide
+    host_command show
+    sleep 0.05
+done
+[ -n "$(root_maps_since 0)" ] || fail "xev logs no mapping"
+
+# Embedded, drawing, and ending once the host is unmapped.
+start_saver /p "$HOST_ID"
+wait_for_embedding
+check_embedded
+check_pixels
+# Some frames later the window is still where it was put.
+check_embedded
+echo "ok embedded as the host's child at ${W}x$H"
+host_command hide
+check_ends hidden
+stop_host
+
+# Ending once the host is destroyed.
+start_host
+start_saver /p "$HOST_ID"
+hosts+=" $(printf '0x%x' "$HOST_ID")"
+wait_for_embedding
+host_command destroy
+check_ends destroyed
+stop_host
+gone=$HOST_ID
+
+# The saver's window was embedded before it was ever shown: the only windows
+# that were mapped on the root were the hosts.
+for window in $(root_maps_since 0); do
+    grep -qw "$window" <<<"$hosts" || fail "window $window was shown as a top-level window"
+done
+echo "ok no top-level window shown"
+
+# Bad handles: no window shows at any time, and the first timer tick (the one
+# second watch, since an empty view never starts drawing) ends the program.
+for handle in "none" "" 0 abc 12abc -5 0x1f 4294967296 99999999999999999999 4294967295 "$gone"; do
+    label="'$handle'"
+    logged=$(wc -l <"$WORK/xev.log")
+    if [ "$handle" = none ]; then
+        label="/p alone"
+        start_saver /p
+    else
+        start_saver /p "$handle"
+    fi
+    wait_exit_status "$SAVER" 5 || fail "$label: still running after five seconds"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
+    [ ! -s "$WORK/stderr" ] || fail "$label: printed: $(cat "$WORK/stderr")"
+    # Give the log time to catch up with the server.
+    sleep 0.1
+    shown=$(root_maps_since "$logged")
+    [ -z "$shown" ] || fail "$label: window $shown was shown"
+    echo "ok $label"
+done

@@ -1,0 +1,122 @@
+// previewhost: stands in for the screen-saver host's preview pane on X11.
+//
+//   previewhost WIDTH HEIGHT [X Y]
+//
+// Shows a plain top-level window whose inside is WIDTH x HEIGHT pixels at
+// (X, Y) (default 40, 30), filled with magenta, and prints its X window id in
+// decimal. Then it obeys one command a line on stdin, answering each with one
+// line once the X server has carried it out:
+//   where    -> "X Y WIDTH HEIGHT" of the inside, in root coordinates
+//   hide     -> unmaps the window, "hidden"
+//   show     -> maps it again, "shown"
+//   destroy  -> destroys it, "destroyed"
+//   quit, or the end of stdin, ends the program.
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: previewhost WIDTH HEIGHT [X Y]\n", stderr);
+    return 2;
+}
+
+bool toInt(const char *text, int low, int high, int *value)
+{
+    char *end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < low || number > high)
+        return false;
+    *value = int(number);
+    return true;
+}
+
+// A round trip: every request sent before it has been carried out.
+void sync(xcb_connection_t *connection)
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+void answer(const std::string &line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int width = 0, height = 0, x = 40, y = 30;
+    if ((argc != 3 && argc != 5) || !toInt(argv[1], 1, 32767, &width) || !toInt(argv[2], 1, 32767, &height))
+        return usage();
+    if (argc == 5 && (!toInt(argv[3], -32768, 32767, &x) || !toInt(argv[4], -32768, 32767, &y)))
+        return usage();
+
+    int screenNumber = 0;
+    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        std::fputs("previewhost: cannot open the display\n", stderr);
+        xcb_disconnect(connection);
+        return 1;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&screens);
+    const xcb_screen_t *screen = screens.data;
+
+    const xcb_window_t window = xcb_generate_id(connection);
+    // Magenta (in the default 24-bit TrueColor visual): no frame of the
+    // animation fills a rectangle with it, so a gap in the preview shows.
+    const uint32_t values[] = {0xff00ff};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(x), int16_t(y),
+                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const char title[] = "previewhost";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        sizeof title - 1, title);
+    xcb_map_window(connection, window);
+    sync(connection);
+    answer(std::to_string(window));
+
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        line[std::strcspn(line, "\r\n")] = '\0';
+        const std::string command = line;
+        if (command == "where") {
+            xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, window, screen->root, 0, 0), nullptr);
+            if (!origin) {
+                answer("gone");
+                continue;
+            }
+            answer(std::to_string(origin->dst_x) + ' ' + std::to_string(origin->dst_y) + ' '
+                   + std::to_string(width) + ' ' + std::to_string(height));
+            std::free(origin);
+        } else if (command == "hide") {
+            xcb_unmap_window(connection, window);
+            sync(connection);
+            answer("hidden");
+        } else if (command == "show") {
+            xcb_map_window(connection, window);
+            sync(connection);
+            answer("shown");
+        } else if (command == "destroy") {
+            xcb_destroy_window(connection, window);
+            sync(connection);
+            answer("destroyed");
+        } else if (command == "quit") {
+            break;
+        } else {
+            answer("unknown command: " + command);
+        }
+    }
+    xcb_disconnect(connection);
+    return 0;
+}
