@@ -96,3 +96,112 @@ use_wine() {
     WINEPREFIX=$(cd "$BIN/.." && pwd)/wineprefix
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 }
+
+# wait_for_windows PID COUNT [SECONDS]: prints the ids of PID's visible windows,
+# one a line, once there are at least COUNT; waits up to SECONDS (5). Found by
+# process, not by title: a saver window's WM_NAME is empty.
+wait_for_windows() {
+    local pid=$1 count=$2 seconds=${3:-5} ids i
+    for i in $(seq $((seconds * 20))); do
+        ids=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
+        if [ -n "$ids" ] && [ "$(wc -l <<<"$ids")" -ge "$count" ]; then
+            echo "$ids"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# window_geometry ID: prints the window's WxH+X+Y, X and Y relative to the root.
+window_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { printf "%sx%s+%s+%s\n", w, h, x, y }'
+}
+
+# display_processes NAME: prints the ids of live processes called NAME that
+# run on this test's display, so that other tests' processes do not count.
+display_processes() {
+    local dir
+    for dir in /proc/[0-9]*; do
+        [ "$(cat "$dir/comm" 2>/dev/null)" = "$1" ] || continue
+        tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" && echo "${dir#/proc/}"
+    done
+    return 0
+}
+
+# frame_image WxH K: prints the path of frame K of a fresh WxH view, written
+# by vorluna-frame on first use and kept for the rest of the test.
+frame_image() {
+    local file=$WORK/frames/$1-$2.png
+    if [ ! -s "$file" ]; then
+        mkdir -p "$WORK/frames"
+        "$BIN/vorluna-frame" --size "$1" --frame "$2" --output "$file" || return 1
+    fi
+    echo "$file"
+}
+
+# matching_frame IMAGE WxH LAST: prints the number K, from 1 to LAST, of the
+# first frame that IMAGE equals pixel for pixel; fails if there is none.
+matching_frame() {
+    local image=$1 size=$2 k frame
+    for ((k = 1; k <= $3; k++)); do
+        frame=$(frame_image "$size" "$k") || return 1
+        [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
+    done
+    return 1
+}
+
+# screenshot_regions PREFIX GEOMETRY...: screenshots the root window until each
+# region (WxH+X+Y) shows more than one colour, that is, has been drawn on (a
+# bare root is black), and writes region N to PREFIX-N.png; fails after a
+# hundred tries.
+screenshot_regions() {
+    local prefix=$1 geometry i n drawn
+    shift
+    for i in $(seq 100); do
+        import -window root "$prefix-root.png"
+        drawn=1 n=0
+        for geometry in "$@"; do
+            n=$((n + 1))
+            convert "$prefix-root.png" -crop "$geometry" +repage "$prefix-$n.png"
+            [ "$(identify -format %k "$prefix-$n.png")" -gt 1 ] || drawn=0
+        done
+        [ "$drawn" = 1 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# explain_mismatch IMAGE WxH LAST: keeps IMAGE, the closest of frames 1..LAST
+# and where they differ, and prints which frame is closest, how far, whether
+# IMAGE is that frame mirrored, and where the images went. (The set is
+# symmetric about the real axis: a picture upside down looks right.)
+explain_mismatch() {
+    local image=$1 size=$2 last=$3 k count best=0 best_count=-1 hint=
+    for ((k = 1; k <= last; k++)); do
+        count=$(pixel_difference "$image" "$(frame_image "$size" "$k")")
+        if [ "$best_count" -lt 0 ] || [ "$count" -lt "$best_count" ]; then best=$k best_count=$count; fi
+    done
+    local stem=${image%.png}
+    cp "$(frame_image "$size" "$best")" "$stem-closest-frame-$best.png"
+    compare "$image" "$stem-closest-frame-$best.png" "$stem-difference.png" 2>/dev/null || true
+    convert "$image" -flop "$stem-mirrored.png"
+    matching_frame "$stem-mirrored.png" "$size" "$last" >/dev/null && hint=", it is a frame mirrored left to right"
+    echo "closest is frame $best, $best_count pixels off$hint; images in" \
+        "$(keep_artifacts "$image" "$stem-closest-frame-$best.png" "$stem-difference.png")"
+}
+
+# keep_artifacts FILE...: copies files for diagnosis to e2e-artifacts/TEST
+# beside the bin folder (WORK goes at exit) and prints that folder.
+keep_artifacts() {
+    local dir
+    dir=$(cd "$BIN/.." && pwd)/e2e-artifacts/$(basename "$0" .sh)
+    mkdir -p "$dir"
+    cp "$@" "$dir/"
+    echo "$dir"
+}

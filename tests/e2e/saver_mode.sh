@@ -1,0 +1,88 @@
+# Saver mode on the real executable: "/s" covers the screen with one window
+# that shows, pixel for pixel, a frame of the animation as vorluna-frame
+# computes it; a key press or a click ends the program within a second with
+# exit code 0, wheel turns and a few mouse moves do not but sustained movement
+# does, and nothing is printed.
+source "$(dirname "$0")/lib.sh"
+
+size=960x600
+start_xvfb "$size"
+stderr=$WORK/stderr
+
+# start_saver: runs "Vorluna.scr /s" and waits for its window; sets PID and WINDOW.
+start_saver() {
+    "$BIN/Vorluna.scr" /s 2>"$stderr" &
+    PID=$!
+    CLEANUP_PIDS+=("$PID")
+    WINDOW=$(wait_for_windows "$PID" 1 10) || fail "no saver window"
+    [ "$(wc -l <<<"$WINDOW")" -eq 1 ] || fail "one screen, yet windows ${WINDOW//$'\n'/ }"
+}
+
+# expect_end LABEL: the saver must end within a second, with exit code 0,
+# silently, and leave no process behind.
+expect_end() {
+    wait_exit_status "$PID" 1 || fail "$1: still running a second later"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$1: exit code $EXIT_STATUS"
+    [ ! -s "$stderr" ] || fail "$1: printed: $(cat "$stderr")"
+    [ -z "$(display_processes Vorluna.scr)" ] || fail "$1: a Vorluna process is left"
+    echo "ok $1"
+}
+
+# --- The picture -------------------------------------------------------------
+# Frame k is drawn no sooner than k-1 timer periods (100 ms, coarse: at least
+# 95 ms) after start, so the time a screenshot was taken bounds its frame from
+# above; the first frames use the default palette only, so they are fixed.
+# The screenshot is taken as soon as the window is drawn, and a new run is
+# tried in case it caught the window in the middle of an update.
+frame=
+for attempt in 1 2 3; do
+    started=$(date +%s%N)
+    start_saver
+    geometry=$(window_geometry "$WINDOW")
+    [ "$geometry" = "$size+0+0" ] || fail "window at $geometry on a $size screen"
+    shot=$WORK/attempt$attempt
+    screenshot_regions "$shot" "$size+0+0" || fail "the window shows nothing"
+    last=$((($(date +%s%N) - started) / 95000000 + 1))
+    [ "$last" -le 392 ] || fail "the first frame took too long to show"
+    xdotool key space
+    expect_end "key press after screenshot $attempt"
+    frame=$(matching_frame "$shot-1.png" "$size" "$last") && break
+done
+[ -n "$frame" ] || fail "screenshot equals no frame 1..$last: $(explain_mismatch "$shot-1.png" "$size" "$last")"
+echo "ok screenshot is frame $frame of 1..$last"
+
+# --- Inputs that end the saver at once ---------------------------------------
+# The pointer rests in the middle of the screen, over the window; without a
+# window manager the keyboard follows the pointer.
+inputs=(
+    "key press|key space"
+    "left click|click 1"
+    "right click|click 3"
+    "double click|click --repeat 2 1"
+)
+for row in "${inputs[@]}"; do
+    label=${row%%|*}
+    start_saver
+    # shellcheck disable=SC2086 # the row's words are xdotool's arguments
+    xdotool ${row#*|}
+    expect_end "$label"
+done
+
+# --- Wheel and mouse movement ------------------------------------------------
+# A wheel turn is no click, and eleven moves are tolerated. Moves are spaced
+# out, yet the toolkit may still merge some that queue up while a frame is
+# computed, so sustained movement is asked for until the saver ends.
+start_saver
+xdotool click 4 click 5
+for i in $(seq 11); do
+    xdotool mousemove $((100 + 20 * i)) $((100 + 10 * i))
+    sleep 0.1
+done
+sleep 0.5
+kill -0 "$PID" 2>/dev/null || fail "ended by a wheel turn or by eleven moves"
+for i in $(seq 10); do
+    kill -0 "$PID" 2>/dev/null || break
+    xdotool mousemove $((400 + 20 * i)) $((300 - 10 * i))
+    sleep 0.1
+done
+expect_end "sustained mouse movement"
