@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows Vorluna.scr into build-win/bin/ against the static
-# Qt in ../shared/toolchains (beside the repository), unpacking it once into
-# .toolchains/. Tests, tools and benchmarks are host programs and left out.
+# Cross-builds the Windows Vorluna.scr with MinGW-w64 against the static Qt in
+# ../shared/toolchains (beside the repository), unpacked into .toolchains/ on
+# first use and again whenever the archive changes. The result is one
+# self-contained GUI executable: no Qt, compiler runtime or plugin DLL.
+# Tests, tools and benchmarks are host programs and are left out.
 # Usage: tools/build-windows.sh [BUILD_FOLDER]   (default: build-win)
+# Prints the path of the executable, BUILD_FOLDER/bin/Vorluna.scr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,13 +13,15 @@ archive=../shared/toolchains/qt5-win64-static.tar.xz
 qt=$PWD/.toolchains/qt5-win64
 build=${1:-build-win}
 
-if [ ! -f "$qt/lib/cmake/Qt5/Qt5Config.cmake" ]; then
-    [ -f "$archive" ] || { echo "build-windows.sh: $archive not found" >&2; exit 1; }
+[ -f "$archive" ] || { echo "build-windows.sh: $archive not found" >&2; exit 1; }
+stamp=$(stat -c '%s %Y' "$archive")
+if [ ! -f "$qt/lib/cmake/Qt5/Qt5Config.cmake" ] || [ "$(cat "$qt/.archive" 2>/dev/null)" != "$stamp" ]; then
     # Unpacked beside its final place and moved in, so an interrupted run
     # never leaves a half-filled prefix that looks complete.
     rm -rf .toolchains/unpacking
     mkdir -p .toolchains/unpacking
     tar xJf "$archive" -C .toolchains/unpacking
+    echo "$stamp" >.toolchains/unpacking/qt5-win64/.archive
     rm -rf "$qt"
     mv .toolchains/unpacking/qt5-win64 "$qt"
     rmdir .toolchains/unpacking
@@ -28,3 +33,4 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DVORLUNA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target vorluna
+echo "$build/bin/Vorluna.scr"

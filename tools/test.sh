@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything (the Windows executable too)
+# and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The Windows Vorluna.scr too: its tests run under Wine with the others.
+./tools/build-windows.sh build-win
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WINDOWS_BIN="$PWD/build-win/bin"
 cmake --build build
 
 XDG_RUNTIME_DIR=$(mktemp -d)

@@ -1,0 +1,94 @@
+# Command lines that name no usable mode or window, on the Windows executable
+# under Wine, as on Linux: "/p" with a handle that names no window ends the
+# program with exit code 0 at its first timer tick and shows no window; any
+# other first argument opens the Settings dialog, which Escape ends with 0.
+# Nothing hangs and no process is left.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/win_lib.sh"
+
+start_xvfb 640x480
+build_win_tool previewhost "$SRC/tests/win/previewhost.cpp" -lgdi32
+
+# A handle that named a window once: previewhost.exe's, destroyed.
+mkfifo "$WORK/host.in" "$WORK/host.out"
+wine "$WORK/previewhost.exe" 152 112 <"$WORK/host.in" >"$WORK/host.out" 2>/dev/null &
+CLEANUP_PIDS+=($!)
+exec 4>"$WORK/host.in" 5<"$WORK/host.out"
+read -r -t 30 gone <&5 || fail "previewhost.exe did not start"
+gone=${gone%$'\r'}
+echo destroy >&4
+read -r -t 30 _ <&5 || fail "previewhost.exe did not destroy its window"
+
+# Every window mapped on the root from now on is logged, so that even one
+# shown for a moment is seen.
+xev -root -event substructure >"$WORK/xev.log" &
+CLEANUP_PIDS+=($!)
+sleep 0.5
+# shown_since LINE: the ids of the windows mapped on the root after line LINE
+# of the log that lay at least partly on the 640x480 screen. Wine's own 1x1
+# holders for OpenGL windows, mapped at (-1, -1), are left out: nobody sees them.
+shown_since() {
+    awk -v from="$1" '
+        /^(Create|Configure|Map)Notify/ { type = $1; next }
+        type && match($0, /window 0x[0-9a-f]+/) {
+            id = substr($0, RSTART + 7, RLENGTH - 7)
+            if (type != "MapNotify" && match($0, /\(-?[0-9]+,-?[0-9]+\), width [0-9]+, height [0-9]+/)) {
+                geometry = substr($0, RSTART, RLENGTH)
+                gsub(/[^-0-9]+/, " ", geometry)
+                split(geometry, g, " ")
+                onscreen[id] = g[1] + g[3] > 0 && g[2] + g[4] > 0 && g[1] < 640 && g[2] < 480
+            }
+            if (type == "MapNotify" && NR > from && onscreen[id]) print id
+        }
+        { type = "" }' "$WORK/xev.log"
+}
+
+# ARGUMENTS|EXPECTED; the arguments are split at spaces, '' is an empty one.
+cases=(
+    "/p|ends"
+    "/p ''|ends"
+    "/p 0|ends"
+    "/p abc|ends"
+    "/p 12abc|ends"
+    "/p -5|ends"
+    "/p 0x1f|ends"
+    "/p 65535|ends"
+    "/p 4294967295|ends"
+    "/p 4294967296|ends"
+    "/p 99999999999|ends"
+    "/p 99999999999999999999|ends"
+    "-P 0|ends"
+    "/p $gone|ends"
+    "/x|settings"
+    "-|settings"
+    "c|settings"
+    "/|settings"
+    "/é|settings"
+    "/c:0x|settings"
+    "/c:99999999999|settings"
+)
+for row in "${cases[@]}"; do
+    words=${row%|*} expected=${row#*|}
+    args=()
+    eval "args=($words)"
+    label="'$words'"
+    logged=$(wc -l <"$WORK/xev.log")
+    start_scr "${args[@]}"
+    case $expected in
+    ends)
+        # The watch's first tick, a second in, ends it; Wine's start adds some.
+        expect_scr_end "$label" 10
+        sleep 0.1
+        shown=$(shown_since "$logged")
+        [ -z "$shown" ] || fail "$label: window $shown was shown"
+        echo "ok $label ends with 0, showing nothing"
+        ;;
+    settings)
+        id=$(wait_for_window "$SCR_PID" '^Settings$' 30) || fail "$label: no Settings window"
+        xdotool windowfocus --sync "$id"
+        xdotool key Escape
+        expect_scr_end "$label" 5
+        echo "ok $label opens Settings, Escape ends it with 0"
+        ;;
+    esac
+done
