@@ -5,6 +5,10 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -101,16 +105,20 @@ const QImage &FractalImage::render(const QSize &size, int limit, QtPalette &pale
 {
     if (size != m_size)
         restart(size);
+    limit = qBound(0, limit, MaxLimit);
     palette.setSize(limit);
     if (m_image.isNull())
         return m_image;
 
-    // Limit L needs the outcome of steps 1..L-1.
+    // Limit L needs the outcome of steps 1..L-1. Later passes run a few
+    // steps ahead: one pass over the orbits that takes each of them several
+    // steps moves a quarter of the memory of one pass per step, and the
+    // counts already known beyond the limit colour as the limit.
     const int steps = qMax(limit - 1, 0);
     if (m_steps < 0)
         firstPass(steps);
     else if (steps > m_steps)
-        iterateTo(steps);
+        iterateTo(qMin(steps + StepsAhead, MaxLimit - 1));
     colorize(limit, palette);
     return m_image;
 }
@@ -228,13 +236,24 @@ void FractalImage::colorize(int limit, const QtPalette &palette)
     m_colors.assign(std::size_t(qMax(m_steps + 2, limit + 1)), table.at(limit));
     std::copy(table.cbegin(), table.cend(), m_colors.begin());
     const QRgb *colors = m_colors.data();
-    const int w = m_size.width();
     const quint16 *escape = m_escape.data();
-    uchar *bits = m_image.bits();
-    const qsizetype stride = m_image.bytesPerLine();
-    for (int y = 0; y < m_size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
-        for (int x = 0; x < w; ++x, ++escape)
-            line[x] = colors[*escape];
+    // The image wraps m_pixels row after row with no padding: one run.
+    QRgb *out = m_pixels.data();
+    const std::size_t count = std::size_t(m_size.width()) * std::size_t(m_size.height());
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // The whole image is rewritten, so its old contents need not be read into
+    // the cache first: streaming stores skip that read, about a third of
+    // the pass's memory traffic.
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i)
+        out[i] = colors[escape[i]];
+    for (; i + 4 <= count; i += 4) {
+        const __m128i four = _mm_setr_epi32(int(colors[escape[i]]), int(colors[escape[i + 1]]),
+                                            int(colors[escape[i + 2]]), int(colors[escape[i + 3]]));
+        _mm_stream_si128(reinterpret_cast<__m128i *>(out + i), four);
     }
+    _mm_sfence();
+#endif
+    for (; i < count; ++i)
+        out[i] = colors[escape[i]];
 }

@@ -50,7 +50,8 @@ public:
     // starts over. The palette's table is resized to 'limit'. The image is
     // null for an empty size. It wraps storage owned by this object, and so do
     // its shallow copies: they are valid until the next call; use
-    // QImage::copy() to keep a frame.
+    // QImage::copy() to keep a frame. Limits above MaxLimit count as MaxLimit.
+    static constexpr int MaxLimit = 65534;
     const QImage &render(const QSize &size, int limit, QtPalette &palette);
 
     // Count of pixel (x, y) at 'limit', valid for limits up to the highest
@@ -65,6 +66,7 @@ private:
     struct Orbit;
     static constexpr int BlockShift = 12;
     static constexpr std::size_t BlockSize = std::size_t(1) << BlockShift;
+    static constexpr int StepsAhead = 3;
 
     void restart(const QSize &size);
     void firstPass(int steps);
@@ -79,7 +81,8 @@ private:
     std::vector<double> m_real;      // re of each column
     std::vector<double> m_imag;      // im of each row
     // Per pixel: 0 inside the cardioid or bulb, else E once known, else
-    // m_steps + 1, a lower bound of E that gives the same count.
+    // m_steps + 1, a lower bound of E that gives the same count at every
+    // limit up to m_steps + 1.
     std::vector<quint16> m_escape;
     std::vector<QRgb> m_colors;      // colour of each stored value at the current limit
     // Orbits of the pending pixels, in fixed-size blocks so the list never

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows Vorluna.scr with MinGW-w64 against the static Qt in
-# ../shared/toolchains (beside the repository), unpacked into .toolchains/ on
+# ../shared/toolchains (beside the repository, or beside the repository it was
+# cloned from; VORLUNA_QT_ARCHIVE names another archive), unpacked into .toolchains/ on
 # first use and again whenever the archive changes. The result is one
 # self-contained GUI executable: no Qt, compiler runtime or plugin DLL.
 # Tests, tools and benchmarks are host programs and are left out.
@@ -9,7 +10,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-archive=../shared/toolchains/qt5-win64-static.tar.xz
+archive=${VORLUNA_QT_ARCHIVE:-}
+if [ -z "$archive" ]; then
+    name=shared/toolchains/qt5-win64-static.tar.xz
+    archive=../$name
+    # A fresh clone elsewhere finds the archive beside the repository it came from.
+    origin=$(git config --get remote.origin.url 2>/dev/null || true)
+    if [ ! -f "$archive" ] && [ -d "$origin" ] && [ -f "$origin/../$name" ]; then
+        archive=$origin/../$name
+    fi
+fi
 qt=$PWD/.toolchains/qt5-win64
 build=${1:-build-win}
 
