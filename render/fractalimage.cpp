@@ -140,7 +140,6 @@ void FractalImage::restart(const QSize &size)
     m_size = size;
     m_steps = -1;
     m_pendingCount = 0;
-    m_blocks.clear();
     if (size.isEmpty()) {
         m_image = QImage();
         decltype(m_blocks)().swap(m_blocks);
@@ -205,6 +204,8 @@ void FractalImage::firstPass(int steps)
                 appendOrbit(Orbit{zr, zi, quint16(x), quint16(y)});
         }
     }
+    // Blocks kept from the previous size are reused above; the rest go.
+    m_blocks.resize((m_pendingCount + BlockSize - 1) >> BlockShift);
     m_steps = steps;
 }
 
