@@ -205,3 +205,46 @@ keep_artifacts() {
     cp "$@" "$dir/"
     echo "$dir"
 }
+
+# start_host SECONDS PROGRAM ARGS...: starts a previewhost (tests/x11 or
+# tests/win, PROGRAM may be "wine previewhost.exe") that makes a host window
+# and answers one line per command: commands go to fd 4, answers come from
+# fd 5, each awaited up to SECONDS. Sets HOST_PID and HOST_ID, the window's
+# handle in decimal. Its stderr goes to HOST_STDERR when that is set.
+HOST_COUNT=0
+start_host() {
+    HOST_SECONDS=$1
+    shift
+    HOST_COUNT=$((HOST_COUNT + 1))
+    local in=$WORK/host$HOST_COUNT.in out=$WORK/host$HOST_COUNT.out
+    mkfifo "$in" "$out"
+    "$@" <"$in" >"$out" 2>"${HOST_STDERR:-/dev/stderr}" &
+    HOST_PID=$!
+    CLEANUP_PIDS+=($HOST_PID)
+    exec 4>"$in" 5<"$out"
+    read -r -t "$HOST_SECONDS" HOST_ID <&5 || fail "$*: the host did not start"
+    # Under Wine the program's lines end in CR LF.
+    HOST_ID=${HOST_ID%$'\r'}
+}
+
+# host_command CMD: has the host carry out CMD; sets HOST_ANSWER.
+host_command() {
+    echo "$1" >&4
+    read -r -t "$HOST_SECONDS" HOST_ANSWER <&5 || fail "the host did not answer '$1'"
+    HOST_ANSWER=${HOST_ANSWER%$'\r'}
+}
+
+# stop_host: closes the host's commands, which ends it.
+stop_host() {
+    exec 4>&- 5<&-
+}
+
+# expect_saver_end LABEL PID STDERR_FILE: the saver must end within a second,
+# with exit code 0, silently, and leave no process behind on this display.
+expect_saver_end() {
+    wait_exit_status "$2" 1 || fail "$1: still running a second later"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$1: exit code $EXIT_STATUS"
+    [ ! -s "$3" ] || fail "$1: printed: $(cat "$3")"
+    [ -z "$(display_processes Vorluna.scr)" ] || fail "$1: a Vorluna process is left"
+    echo "ok $1"
+}

@@ -10,29 +10,6 @@ start_xvfb 640x480
 W=152
 H=112
 
-# start_host: starts a previewhost of W x H, talking to it through fds 4
-# (commands) and 5 (answers); sets HOST_ID to its window id.
-host_count=0
-start_host() {
-    host_count=$((host_count + 1))
-    local in=$WORK/host$host_count.in out=$WORK/host$host_count.out
-    mkfifo "$in" "$out"
-    "$BIN/previewhost" "$W" "$H" <"$in" >"$out" &
-    CLEANUP_PIDS+=($!)
-    exec 4>"$in" 5<"$out"
-    read -r -t 10 HOST_ID <&5 || fail "previewhost did not start"
-}
-
-# host_command CMD: has the host carry out CMD; sets HOST_ANSWER.
-host_command() {
-    echo "$1" >&4
-    read -r -t 10 HOST_ANSWER <&5 || fail "previewhost did not answer '$1'"
-}
-
-stop_host() {
-    exec 4>&- 5<&-
-}
-
 # start_saver ARGS...: starts Vorluna.scr with ARGS, its stderr into $WORK/stderr; sets SAVER.
 start_saver() {
     "$BIN/Vorluna.scr" "$@" 2>"$WORK/stderr" &
@@ -121,7 +98,7 @@ check_ends() {
 # shown for a moment is seen. xev listens once the host's mapping shows up.
 xev -root -event substructure >"$WORK/xev.log" &
 CLEANUP_PIDS+=($!)
-start_host
+start_host 10 "$BIN/previewhost" "$W" "$H"
 hosts=$(printf '0x%x' "$HOST_ID")
 for i in $(seq 100); do
     [ -n "$(root_maps_since 0)" ] && break
@@ -144,7 +121,7 @@ check_ends hidden
 stop_host
 
 # Ending once the host is destroyed.
-start_host
+start_host 10 "$BIN/previewhost" "$W" "$H"
 start_saver /p "$HOST_ID"
 hosts+=" $(printf '0x%x' "$HOST_ID")"
 wait_for_embedding

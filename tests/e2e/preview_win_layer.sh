@@ -25,24 +25,18 @@ cat "$WORK/layer.out"
     || fail "layer test: exit code $code, stderr: $(cat "$WORK/layer.err")"
 
 # previewhost.exe: prints its window's handle, then answers each command.
-mkfifo "$WORK/host.in" "$WORK/host.out"
-wine "$WORK/previewhost.exe" 152 112 <"$WORK/host.in" >"$WORK/host.out" 2>"$WORK/host.err" &
-host=$!
-CLEANUP_PIDS+=($host)
-exec 4>"$WORK/host.in" 5<"$WORK/host.out"
+HOST_STDERR=$WORK/host.err start_host 30 wine "$WORK/previewhost.exe" 152 112
+# expect WHAT LINE PATTERN
 expect() {
-    local line
-    read -r -t 30 line <&5 || fail "previewhost.exe: no answer (expected $2)"
-    line=${line%$'\r'}
-    [[ $line =~ $2 ]] || fail "previewhost.exe: '$line' is not $2"
-    echo "ok previewhost.exe $1: $line"
+    [[ $2 =~ $3 ]] || fail "previewhost.exe: '$2' is not $3"
+    echo "ok previewhost.exe $1: $2"
 }
-expect starts '^[1-9][0-9]*$'
-echo where >&4 && expect where '^-?[0-9]+ -?[0-9]+ 152 112$'
-echo hide >&4 && expect hide '^hidden$'
-echo show >&4 && expect show '^shown$'
-echo destroy >&4 && expect destroy '^destroyed$'
+expect starts "$HOST_ID" '^[1-9][0-9]*$'
+host_command where && expect where "$HOST_ANSWER" '^-?[0-9]+ -?[0-9]+ 152 112$'
+host_command hide && expect hide "$HOST_ANSWER" '^hidden$'
+host_command show && expect show "$HOST_ANSWER" '^shown$'
+host_command destroy && expect destroy "$HOST_ANSWER" '^destroyed$'
 echo quit >&4
-exec 4>&- 5<&-
-wait_exit_status "$host" 30 || fail "previewhost.exe still running after quit"
+stop_host
+wait_exit_status "$HOST_PID" 30 || fail "previewhost.exe still running after quit"
 [ "$EXIT_STATUS" -eq 0 ] || fail "previewhost.exe: exit code $EXIT_STATUS"

@@ -18,16 +18,6 @@ start_saver() {
     [ "$(wc -l <<<"$WINDOW")" -eq 1 ] || fail "one screen, yet windows ${WINDOW//$'\n'/ }"
 }
 
-# expect_end LABEL: the saver must end within a second, with exit code 0,
-# silently, and leave no process behind.
-expect_end() {
-    wait_exit_status "$PID" 1 || fail "$1: still running a second later"
-    [ "$EXIT_STATUS" -eq 0 ] || fail "$1: exit code $EXIT_STATUS"
-    [ ! -s "$stderr" ] || fail "$1: printed: $(cat "$stderr")"
-    [ -z "$(display_processes Vorluna.scr)" ] || fail "$1: a Vorluna process is left"
-    echo "ok $1"
-}
-
 # --- The picture -------------------------------------------------------------
 # Frame k is drawn no sooner than k-1 timer periods (100 ms, coarse: at least
 # 95 ms) after start, so the time a screenshot was taken bounds its frame from
@@ -45,7 +35,7 @@ for attempt in 1 2 3; do
     last=$((($(date +%s%N) - started) / 95000000 + 1))
     [ "$last" -le 392 ] || fail "the first frame took too long to show"
     xdotool key space
-    expect_end "key press after screenshot $attempt"
+    expect_saver_end "key press after screenshot $attempt" "$PID" "$stderr"
     frame=$(matching_frame "$shot-1.png" "$size" "$last") && break
 done
 [ -n "$frame" ] || fail "screenshot equals no frame 1..$last: $(explain_mismatch "$shot-1.png" "$size" "$last")"
@@ -65,7 +55,7 @@ for row in "${inputs[@]}"; do
     start_saver
     # shellcheck disable=SC2086 # the row's words are xdotool's arguments
     xdotool ${row#*|}
-    expect_end "$label"
+    expect_saver_end "$label" "$PID" "$stderr"
 done
 
 # --- Wheel and mouse movement ------------------------------------------------
@@ -85,4 +75,4 @@ for i in $(seq 10); do
     xdotool mousemove $((400 + 20 * i)) $((300 - 10 * i))
     sleep 0.1
 done
-expect_end "sustained mouse movement"
+expect_saver_end "sustained mouse movement" "$PID" "$stderr"

@@ -92,16 +92,6 @@ start_saver() {
         || fail "windows at $geometries, screens at $left $right"
 }
 
-# expect_end LABEL: the saver must end within a second, with exit code 0,
-# silently, and leave no process behind.
-expect_end() {
-    wait_exit_status "$PID" 1 || fail "$1: still running a second later"
-    [ "$EXIT_STATUS" -eq 0 ] || fail "$1: exit code $EXIT_STATUS"
-    [ ! -s "$stderr" ] || fail "$1: printed: $(cat "$stderr")"
-    [ -z "$(display_processes Vorluna.scr)" ] || fail "$1: a Vorluna process is left"
-    echo "ok $1"
-}
-
 # --- Each screen's picture ---------------------------------------------------
 # Each window animates on its own from frame 1 at its own size; frame k is
 # drawn no sooner than k-1 timer periods of at least 95 ms after start. A new
@@ -113,7 +103,7 @@ for attempt in 1 2 3; do
     screenshot_regions "$shot" "$left" "$right" || fail "a window shows nothing"
     last=$((($(date +%s%N) - started) / 95000000 + 1))
     xdotool key space
-    expect_end "key press after screenshot $attempt"
+    expect_saver_end "key press after screenshot $attempt" "$PID" "$stderr"
     left_frame=$(matching_frame "$shot-1.png" "${left%%+*}" "$last") \
         && right_frame=$(matching_frame "$shot-2.png" "${right%%+*}" "$last") && break
     left_frame='' right_frame=''
@@ -136,5 +126,5 @@ for row in "${inputs[@]}"; do
     xdotool mousemove $position
     # shellcheck disable=SC2086
     xdotool $action
-    expect_end "$label"
+    expect_saver_end "$label" "$PID" "$stderr"
 done

@@ -10,14 +10,9 @@ start_xvfb 640x480
 build_win_tool previewhost "$SRC/tests/win/previewhost.cpp" -lgdi32
 
 # A handle that named a window once: previewhost.exe's, destroyed.
-mkfifo "$WORK/host.in" "$WORK/host.out"
-wine "$WORK/previewhost.exe" 152 112 <"$WORK/host.in" >"$WORK/host.out" 2>/dev/null &
-CLEANUP_PIDS+=($!)
-exec 4>"$WORK/host.in" 5<"$WORK/host.out"
-read -r -t 30 gone <&5 || fail "previewhost.exe did not start"
-gone=${gone%$'\r'}
-echo destroy >&4
-read -r -t 30 _ <&5 || fail "previewhost.exe did not destroy its window"
+HOST_STDERR=/dev/null start_host 30 wine "$WORK/previewhost.exe" 152 112
+gone=$HOST_ID
+host_command destroy
 
 # Every window mapped on the root from now on is logged, so that even one
 # shown for a moment is seen.

@@ -15,33 +15,13 @@ build_win_tool previewhost "$SRC/tests/win/previewhost.cpp" -lgdi32
 W=152
 H=112
 
-# start_host: starts previewhost.exe, commands on fd 4, answers on fd 5; sets HOST.
-host_count=0
-start_host() {
-    host_count=$((host_count + 1))
-    local in=$WORK/host$host_count.in out=$WORK/host$host_count.out
-    mkfifo "$in" "$out"
-    wine "$WORK/previewhost.exe" "$W" "$H" <"$in" >"$out" 2>/dev/null &
-    CLEANUP_PIDS+=($!)
-    exec 4>"$in" 5<"$out"
-    read -r -t 30 HOST <&5 || fail "previewhost.exe did not start"
-    HOST=${HOST%$'\r'}
-}
-
-# host_command CMD: has the host carry out CMD; sets HOST_ANSWER.
-host_command() {
-    echo "$1" >&4
-    read -r -t 30 HOST_ANSWER <&5 || fail "previewhost.exe did not answer '$1'"
-    HOST_ANSWER=${HOST_ANSWER%$'\r'}
-}
-
 # wait_for_embedding: waits until the saver's window is a visible child of the
 # host, then checks that it is the only one, at the corner, at the client
 # size, and that the saver shows no top-level window.
 wait_for_embedding() {
     local children deadline=$((SECONDS + 30))
     while ((SECONDS < deadline)); do
-        children=$(windows_of Vorluna.scr "$HOST")
+        children=$(windows_of Vorluna.scr "$HOST_ID")
         grep -q '^[0-9]* Vorluna.scr 1 ' <<<"$children" && break
         kill -0 "$SCR_PID" 2>/dev/null || fail "the saver ended before embedding"
         sleep 0.1
@@ -52,8 +32,8 @@ wait_for_embedding() {
     [ -z "$(windows_of Vorluna.scr)" ] || fail "top-level windows of the saver: $(windows_of Vorluna.scr)"
 }
 
-start_host
-start_scr /p "$HOST"
+HOST_STDERR=/dev/null start_host 30 wine "$WORK/previewhost.exe" "$W" "$H"
+start_scr /p "$HOST_ID"
 wait_for_embedding
 echo "ok embedded as the host's child at ${W}x$H"
 host_command hide
@@ -61,8 +41,8 @@ expect_scr_end "host hidden" 1
 echo "ok ends within a second of the host being hidden, with 0"
 exec 4>&- 5<&-
 
-start_host
-start_scr /p "$HOST"
+HOST_STDERR=/dev/null start_host 30 wine "$WORK/previewhost.exe" "$W" "$H"
+start_scr /p "$HOST_ID"
 wait_for_embedding
 host_command destroy
 expect_scr_end "host destroyed" 1

@@ -11,12 +11,8 @@ build_win_tool windowinfo "$SRC/tests/win/windowinfo.cpp" -municode
 build_win_tool previewhost "$SRC/tests/win/previewhost.cpp" -lgdi32
 
 # A window of another program to name in "/c:HANDLE", as the host does.
-mkfifo "$WORK/host.in" "$WORK/host.out"
-wine "$WORK/previewhost.exe" 152 112 <"$WORK/host.in" >"$WORK/host.out" 2>/dev/null &
-CLEANUP_PIDS+=($!)
-exec 4>"$WORK/host.in" 5<"$WORK/host.out"
-read -r -t 30 host <&5 || fail "previewhost.exe did not start"
-host=${host%$'\r'}
+HOST_STDERR=/dev/null start_host 30 wine "$WORK/previewhost.exe" 152 112
+host=$HOST_ID
 
 # The last row is the file alone in the system folder, started by name as the
 # host starts it: nothing but the executable itself is needed.

@@ -13,6 +13,8 @@
 //   quit, or the end of stdin, ends the program.
 // Build: x86_64-w64-mingw32-g++-posix -static -O2 -o previewhost.exe previewhost.cpp -lgdi32
 
+#include "../hostplacement.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -30,22 +32,6 @@ constexpr UINT CommandMessage = WM_APP + 1;
 HWND host = nullptr;
 int clientWidth = 0;
 int clientHeight = 0;
-
-int usage()
-{
-    std::fputs("usage: previewhost.exe WIDTH HEIGHT [X Y]\n", stderr);
-    return 2;
-}
-
-bool toInt(const char *text, int low, int high, int *value)
-{
-    char *end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || number < low || number > high)
-        return false;
-    *value = int(number);
-    return true;
-}
 
 void answer(const std::string &line)
 {
@@ -103,12 +89,13 @@ void readCommands(DWORD windowThread)
 
 int main(int argc, char *argv[])
 {
-    int x = 40, y = 30;
-    if ((argc != 3 && argc != 5) || !toInt(argv[1], 1, 32767, &clientWidth)
-        || !toInt(argv[2], 1, 32767, &clientHeight))
-        return usage();
-    if (argc == 5 && (!toInt(argv[3], -32768, 32767, &x) || !toInt(argv[4], -32768, 32767, &y)))
-        return usage();
+    HostPlacement placement;
+    if (!parseHostPlacement(argc, argv, "previewhost.exe", &placement))
+        return 2;
+    clientWidth = placement.width;
+    clientHeight = placement.height;
+    const int x = placement.x;
+    const int y = placement.y;
 
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = windowProcedure;

@@ -12,6 +12,8 @@
 //   destroy  -> destroys it, "destroyed"
 //   quit, or the end of stdin, ends the program.
 
+#include "../hostplacement.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -20,22 +22,6 @@
 #include <string>
 
 namespace {
-
-int usage()
-{
-    std::fputs("usage: previewhost WIDTH HEIGHT [X Y]\n", stderr);
-    return 2;
-}
-
-bool toInt(const char *text, int low, int high, int *value)
-{
-    char *end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || number < low || number > high)
-        return false;
-    *value = int(number);
-    return true;
-}
 
 // A round trip: every request sent before it has been carried out.
 void sync(xcb_connection_t *connection)
@@ -53,11 +39,13 @@ void answer(const std::string &line)
 
 int main(int argc, char *argv[])
 {
-    int width = 0, height = 0, x = 40, y = 30;
-    if ((argc != 3 && argc != 5) || !toInt(argv[1], 1, 32767, &width) || !toInt(argv[2], 1, 32767, &height))
-        return usage();
-    if (argc == 5 && (!toInt(argv[3], -32768, 32767, &x) || !toInt(argv[4], -32768, 32767, &y)))
-        return usage();
+    HostPlacement placement;
+    if (!parseHostPlacement(argc, argv, "previewhost", &placement))
+        return 2;
+    const int width = placement.width;
+    const int height = placement.height;
+    const int x = placement.x;
+    const int y = placement.y;
 
     int screenNumber = 0;
     xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
