@@ -2,22 +2,16 @@
 // shows, top row of the screen first, by driving the view's own frame code.
 
 #include "render/qtfractal.h"
+#include "tools/toolcommandline.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
 #include <QRegularExpression>
-#include <cstdio>
 
 namespace {
 
 constexpr int MaxSide = 16384;
-
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "vorluna-frame: %s\n", qPrintable(message));
-    return 2;
-}
 
 bool parseSize(const QString &text, QSize *size)
 {
@@ -37,42 +31,26 @@ bool parseSize(const QString &text, QSize *size)
 
 int main(int argc, char *argv[])
 {
-    // The view is never shown, so no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    // Arguments are checked before the application exists, so a bad command
-    // line gets exactly one line on stderr and nothing else.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes one frame of the Vorluna animation as PNG."));
+    ToolCommandLine commandLine("vorluna-frame", QStringLiteral("Writes one frame of the Vorluna animation as PNG."),
+                                argc, argv);
+    QCommandLineParser &parser = commandLine.parser();
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("View size, WxH."), QStringLiteral("WxH"));
     const QCommandLineOption frameOption(QStringLiteral("frame"), QStringLiteral("Frame number, from 1."), QStringLiteral("N"));
     const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
     parser.addOptions({sizeOption, frameOption, outputOption});
-    parser.addHelpOption();
-    if (!parser.parse(arguments))
-        return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    if (const int code = commandLine.parse(); code >= 0)
+        return code;
 
     QSize size;
     if (!parser.isSet(sizeOption) || !parseSize(parser.value(sizeOption), &size))
-        return fail(QStringLiteral("--size must be WxH with 1 <= W, H <= %1").arg(MaxSide));
+        return commandLine.fail(QStringLiteral("--size must be WxH with 1 <= W, H <= %1").arg(MaxSide));
     bool ok = false;
     const int frame = parser.value(frameOption).toInt(&ok);
     if (!parser.isSet(frameOption) || !ok || frame < 1)
-        return fail(QStringLiteral("--frame must be a whole number from 1"));
+        return commandLine.fail(QStringLiteral("--frame must be a whole number from 1"));
     const QString output = parser.value(outputOption);
     if (!parser.isSet(outputOption) || output.isEmpty())
-        return fail(QStringLiteral("--output FILE.png is required"));
+        return commandLine.fail(QStringLiteral("--output FILE.png is required"));
 
     QApplication app(argc, argv);
     QtFractal view;
@@ -84,6 +62,6 @@ int main(int argc, char *argv[])
     // The view draws image row 0 at the bottom; the file starts at the top.
     const QImage shown = view.computeImage().mirrored(false, true);
     if (!shown.save(output, "PNG"))
-        return fail(QStringLiteral("cannot write '%1'").arg(output));
+        return commandLine.fail(QStringLiteral("cannot write '%1'").arg(output));
     return 0;
 }

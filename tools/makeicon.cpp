@@ -14,6 +14,7 @@
 
 #include "render/fractalimage.h"
 #include "render/qtfractal.h"
+#include "tools/toolcommandline.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QSaveFile>
 #include <QVector>
-#include <cstdio>
 
 namespace {
 
@@ -38,12 +38,6 @@ struct IconImage
     int bitCount;
     QByteArray dib; // header, palette (8 bits only), XOR bitmap, AND mask
 };
-
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "vorluna-makeicon: %s\n", qPrintable(message));
-    return 2;
-}
 
 void appendLe(QByteArray &bytes, quint32 value, int size)
 {
@@ -179,30 +173,16 @@ QByteArray iconFile(const QVector<IconImage> &images)
 
 int main(int argc, char *argv[])
 {
-    // The views are never shown, so no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes the Vorluna application icon (.ico)."));
+    ToolCommandLine commandLine("vorluna-makeicon", QStringLiteral("Writes the Vorluna application icon (.ico)."),
+                                argc, argv);
+    QCommandLineParser &parser = commandLine.parser();
     const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("ICO file to write."), QStringLiteral("FILE"));
     parser.addOption(outputOption);
-    parser.addHelpOption();
-    if (!parser.parse(arguments))
-        return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    if (const int code = commandLine.parse(); code >= 0)
+        return code;
     const QString output = parser.value(outputOption);
     if (!parser.isSet(outputOption) || output.isEmpty())
-        return fail(QStringLiteral("--output FILE.ico is required"));
+        return commandLine.fail(QStringLiteral("--output FILE.ico is required"));
 
     QApplication app(argc, argv);
     QVector<IconImage> images;
@@ -214,6 +194,6 @@ int main(int argc, char *argv[])
     // Written whole or not at all: a failed run leaves no half icon behind.
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly) || file.write(iconFile(images)) < 0 || !file.commit())
-        return fail(QStringLiteral("cannot write '%1'").arg(output));
+        return commandLine.fail(QStringLiteral("cannot write '%1'").arg(output));
     return 0;
 }

@@ -1,0 +1,33 @@
+#include "tools/toolcommandline.h"
+
+#include <cstdio>
+
+ToolCommandLine::ToolCommandLine(const char *tool, const QString &description, int argc, char *argv[])
+    : m_tool(tool)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 0; i < argc; ++i)
+        m_arguments << QString::fromLocal8Bit(argv[i]);
+    m_parser.setApplicationDescription(description);
+    m_parser.addHelpOption();
+}
+
+int ToolCommandLine::parse()
+{
+    if (!m_parser.parse(m_arguments))
+        return fail(m_parser.errorText());
+    if (m_parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(m_parser.helpText()), stdout);
+        return 0;
+    }
+    if (!m_parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument '%1'").arg(m_parser.positionalArguments().first()));
+    return -1;
+}
+
+int ToolCommandLine::fail(const QString &message) const
+{
+    std::fprintf(stderr, "%s: %s\n", m_tool, qPrintable(message));
+    return 2;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+
+// The command line of a build tool: read before the application exists, so
+// that a bad one gets exactly one line on stderr (exit code 2) and nothing
+// else. The tools draw through views that are never shown, so they run on
+// the offscreen platform unless QT_QPA_PLATFORM names another.
+class ToolCommandLine
+{
+public:
+    ToolCommandLine(const char *tool, const QString &description, int argc, char *argv[]);
+
+    QCommandLineParser &parser() { return m_parser; }
+
+    // Parses the arguments. Returns -1 when the tool should go on, else the
+    // exit code to end with: 0 after --help, 2 after a bad command line.
+    int parse();
+
+    // Prints "tool: message" on stderr; returns 2.
+    int fail(const QString &message) const;
+
+private:
+    const char *m_tool;
+    QStringList m_arguments;
+    QCommandLineParser m_parser;
+};
