@@ -1,9 +1,12 @@
 #include "tools/toolcommandline.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 ToolCommandLine::ToolCommandLine(const char *tool, const QString &description, int argc, char *argv[])
     : m_tool(tool)
+    , m_argc(argc)
+    , m_argv(argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -18,6 +21,9 @@ int ToolCommandLine::parse()
     if (!m_parser.parse(m_arguments))
         return fail(m_parser.errorText());
     if (m_parser.isSet(QStringLiteral("help"))) {
+        // The help text names the program from QCoreApplication's arguments;
+        // without an application object Qt would index an empty list.
+        const QCoreApplication application(m_argc, m_argv);
         std::fputs(qPrintable(m_parser.helpText()), stdout);
         return 0;
     }

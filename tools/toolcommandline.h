@@ -23,6 +23,8 @@ public:
 
 private:
     const char *m_tool;
+    int m_argc;
+    char **m_argv;
     QStringList m_arguments;
     QCommandLineParser m_parser;
 };
