@@ -2,6 +2,7 @@
 
 #include "render/fractalimage.h"
 
+#include <QBasicTimer>
 #include <QImage>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -51,6 +52,7 @@ protected:
 
 private:
     void uploadImage(const QImage &image);
+    void releaseGL();
 
     int m_indexCount = 0;
     int m_iterations = FirstLimit;
@@ -59,5 +61,6 @@ private:
     QOpenGLBuffer *m_vertexBuffer = nullptr;
     QOpenGLTexture *m_texture = nullptr;
     QtPalette *m_palette = nullptr;
+    QBasicTimer m_refreshTimer;
     FractalImage m_fractal;
 };
