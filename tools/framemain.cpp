@@ -61,7 +61,5 @@ int main(int argc, char *argv[])
         view.advanceAnimation();
     // The view draws image row 0 at the bottom; the file starts at the top.
     const QImage shown = view.computeImage().mirrored(false, true);
-    if (!shown.save(output, "PNG"))
-        return commandLine.fail(QStringLiteral("cannot write '%1'").arg(output));
-    return 0;
+    return commandLine.writeOutput(output, [&](QIODevice &file) { return shown.save(&file, "PNG"); });
 }
