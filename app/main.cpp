@@ -1,5 +1,5 @@
 #include "app/mode.h"
-#include "app/qtmain.h"
+#include "app/screencover.h"
 #include "dialogs/qtsettings.h"
 #include "preview/qtpreview.h"
 
@@ -15,15 +15,15 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QCoreApplication::applicationName().section(QLatin1Char('.'), 0, 0));
 #endif
     const QStringList arguments = QCoreApplication::arguments();
-    QList<QSharedPointer<QtMain>> saverWindows;
 
     switch (modeFromArguments(arguments)) {
-    case Mode::Saver:
-        saverWindows = QtMain::coverScreens(QGuiApplication::screens());
+    case Mode::Saver: {
+        const ScreenCover cover(QGuiApplication::screens());
         // With no window there is nothing the user could end the saver through.
-        if (saverWindows.isEmpty())
+        if (cover.windows().isEmpty())
             return 1;
         return app.exec();
+    }
     case Mode::Preview: {
         // Entry 2 is the host window's handle; when it is missing the empty
         // text gives the null handle, and the first timer tick ends the program.
