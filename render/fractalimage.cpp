@@ -137,7 +137,9 @@ std::size_t FractalImage::stateBytes() const
 
 void FractalImage::restart(const QSize &size)
 {
-    m_size = size;
+    // The new size is taken once every buffer has it: if an allocation
+    // throws, the next call at any size starts over.
+    m_size = QSize();
     m_steps = -1;
     m_pendingCount = 0;
     if (size.isEmpty()) {
@@ -147,6 +149,7 @@ void FractalImage::restart(const QSize &size)
         decltype(m_pixels)().swap(m_pixels);
         decltype(m_real)().swap(m_real);
         decltype(m_imag)().swap(m_imag);
+        m_size = size;
         return;
     }
     const int w = size.width();
@@ -166,6 +169,7 @@ void FractalImage::restart(const QSize &size)
         m_real[std::size_t(x)] = realAt(x, w);
     for (int y = 0; y < h; ++y)
         m_imag[std::size_t(y)] = imagAt(y, h);
+    m_size = size;
 }
 
 inline FractalImage::Orbit &FractalImage::orbitAt(std::size_t i)
@@ -184,6 +188,8 @@ void FractalImage::firstPass(int steps)
 {
     const int w = m_size.width();
     const int h = m_size.height();
+    // A pass cut short by a failed allocation left orbits behind: this one starts afresh.
+    m_pendingCount = 0;
     quint16 *escape = m_escape.data();
     for (int y = 0; y < h; ++y) {
         const double ci = m_imag[std::size_t(y)];

@@ -7,6 +7,7 @@
 #include <QOpenGLTexture>
 #include <QTimerEvent>
 #include <cstdlib>
+#include <new>
 
 QtFractal::QtFractal(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -134,7 +135,8 @@ void QtFractal::buildQuad()
 
 void QtFractal::paintGL()
 {
-    renderFractal();
+    if (!renderFractal())
+        return;
 
     m_texture->bind();
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -159,11 +161,18 @@ const QImage &QtFractal::computeImage()
     return m_fractal.render(size(), m_iterations, *m_palette);
 }
 
-void QtFractal::renderFractal()
+bool QtFractal::renderFractal()
 {
-    const QImage &image = computeImage();
-    if (!image.isNull())
-        uploadImage(image);
+    // A frame too big for the memory left is skipped, and the next one tried
+    // again: the program stays responsive, and input still ends it.
+    try {
+        const QImage &image = computeImage();
+        if (!image.isNull())
+            uploadImage(image);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
 }
 
 void QtFractal::uploadImage(const QImage &image)

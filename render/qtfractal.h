@@ -47,7 +47,8 @@ protected:
 
     void setupProjection();
     void buildQuad();
-    void renderFractal();
+    // Computes and uploads the frame; false when there was no memory for it.
+    bool renderFractal();
     QColor randomColor() const;
 
 private:

@@ -1,8 +1,10 @@
 #include "render/fractalimage.h"
+#include "addressspacelimit.h"
 #include "render/qtpalette.h"
 
 #include <QtTest>
 #include <cmath>
+#include <new>
 
 class TestFractalImage : public QObject
 {
@@ -19,6 +21,8 @@ private slots:
     void incrementalMatchesReference_data();
     void incrementalMatchesReference();
     void incrementalEmptySize();
+    void outOfMemory_data();
+    void outOfMemory();
 };
 
 void TestFractalImage::escapeCount_data()
@@ -178,6 +182,47 @@ void TestFractalImage::incrementalEmptySize()
     QCOMPARE(incremental.render(QSize(3, 2), 11, palette).size(), QSize(3, 2));
     QVERIFY(incremental.render(QSize(3, 0), 12, palette).isNull());
     QCOMPARE(incremental.stateBytes(), std::size_t(0));
+}
+
+void TestFractalImage::outOfMemory_data()
+{
+    // At 2048x1152 the escape steps take 4.7 MB, the pixels 9.4 MB, and the
+    // orbits still inside at limit 10 several MB more: the headroom decides
+    // which allocation fails.
+    QTest::addColumn<int>("headroomKb");
+    QTest::newRow("escape steps") << 2048;
+    QTest::newRow("pixels") << 4608 + 2048;
+    QTest::newRow("orbits, half-way through the first pass") << 4608 + 9216 + 2048;
+}
+
+// An allocation that fails leaves the object able to render again, at the
+// same size or another, the same picture as from scratch.
+void TestFractalImage::outOfMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer holds more address space than any limit could leave");
+#endif
+    QFETCH(int, headroomKb);
+    const QSize small(37, 23);
+    const QSize large(2048, 1152);
+    QtPalette palette(Qt::black, Qt::white);
+    palette.setColorAt(0.5, Qt::red);
+    FractalImage incremental;
+    incremental.render(small, 30, palette);
+    {
+        const AddressSpaceLimit limit(std::size_t(headroomKb) * 1024);
+        QVERIFY(limit.isSet());
+        QVERIFY_EXCEPTION_THROWN(incremental.render(large, 10, palette), std::bad_alloc);
+    }
+    QImage reference;
+    for (const QSize size : {large, small}) {
+        const QImage image = incremental.render(size, 10, palette).copy();
+        FractalImage::renderReference(reference, size, 10, palette);
+        QVERIFY(image == reference);
+        FractalImage fresh;
+        fresh.render(size, 10, palette);
+        QCOMPARE(incremental.pendingCount(), fresh.pendingCount());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFractalImage)

@@ -1,4 +1,5 @@
 #include "render/qtfractal.h"
+#include "addressspacelimit.h"
 #include "render/qtpalette.h"
 
 #include <QOpenGLContext>
@@ -30,6 +31,7 @@ private slots:
     void emptyViewPaints();
     void contextRecreated_data();
     void contextRecreated();
+    void frameWithoutMemory();
 };
 
 void TestQtFractal::sizeHints()
@@ -224,6 +226,50 @@ void TestQtFractal::contextRecreated()
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     if (view->parentWidget() == nullptr)
         delete view;
+}
+
+// A view whose frame can be computed on demand, as paintGL() does.
+class FrameProbe : public QtFractal
+{
+public:
+    using QtFractal::renderFractal;
+};
+
+
+// A frame that cannot get its memory is skipped, not fatal, and the view
+// draws the next one when there is memory again.
+void TestQtFractal::frameWithoutMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer holds more address space than any limit could leave");
+#endif
+    FrameProbe view;
+    view.resize(64, 48);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (!view.context() || !view.context()->isValid())
+        QSKIP("no OpenGL context can be created here");
+    view.grabFramebuffer();
+    // A visible view draws as soon as it is resized: hidden, it waits, and
+    // the frame's 14 MB of escape steps and pixels at the new size are first
+    // asked for in renderFractal().
+    view.hide();
+    view.resize(2048, 1152);
+    view.makeCurrent();
+    bool rendered = true;
+    {
+        const AddressSpaceLimit limit(2 * 1024 * 1024);
+        QVERIFY(limit.isSet());
+        rendered = view.renderFractal();
+    }
+    view.doneCurrent();
+    QVERIFY(!rendered);
+
+    view.resize(97, 61);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage expected = view.computeImage().mirrored(false, true);
+    QCOMPARE(view.grabFramebuffer().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 QTEST_MAIN(TestQtFractal)

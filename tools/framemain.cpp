@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <cstring>
+#include <new>
+
 namespace {
 
 constexpr int MaxSide = 16384;
@@ -59,7 +62,20 @@ int main(int argc, char *argv[])
     // reached, so earlier frames need not be computed, only stepped past.
     for (int i = 1; i < frame; ++i)
         view.advanceAnimation();
-    // The view draws image row 0 at the bottom; the file starts at the top.
-    const QImage shown = view.computeImage().mirrored(false, true);
+    // Out of memory, the file's image comes back null (QImage asks for its
+    // memory quietly) and the computation throws.
+    const QString noMemory = QStringLiteral("not enough memory for a %1x%2 frame").arg(size.width()).arg(size.height());
+    QImage shown(size, QImage::Format_RGB32);
+    if (shown.isNull())
+        return commandLine.fail(noMemory);
+    try {
+        const QImage &image = view.computeImage();
+        // The view draws image row 0 at the bottom; the file starts at the top.
+        const int h = image.height();
+        for (int y = 0; y < h; ++y)
+            std::memcpy(shown.scanLine(y), image.constScanLine(h - 1 - y), std::size_t(image.bytesPerLine()));
+    } catch (const std::bad_alloc &) {
+        return commandLine.fail(noMemory);
+    }
     return commandLine.writeOutput(output, [&](QIODevice &file) { return shown.save(&file, "PNG"); });
 }
