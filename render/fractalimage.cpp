@@ -103,8 +103,12 @@ void FractalImage::renderReference(QImage &image, const QSize &size, int limit, 
 
 const QImage &FractalImage::render(const QSize &size, int limit, QtPalette &palette)
 {
-    if (size != m_size)
-        restart(size);
+    // Every size without a picture counts as 0x0, which a restart cut short
+    // (an invalid size) never equals.
+    const bool addressable = size.width() <= MaxSide && size.height() <= MaxSide;
+    const QSize wanted = addressable && !size.isEmpty() ? size : QSize(0, 0);
+    if (wanted != m_size)
+        restart(wanted);
     limit = qBound(0, limit, MaxLimit);
     palette.setSize(limit);
     if (m_image.isNull())

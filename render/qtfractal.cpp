@@ -158,7 +158,8 @@ void QtFractal::paintGL()
 
 const QImage &QtFractal::computeImage()
 {
-    return m_fractal.render(size(), m_iterations, *m_palette);
+    const QSize addressable(FractalImage::MaxSide, FractalImage::MaxSide);
+    return m_fractal.render(size().boundedTo(addressable), m_iterations, *m_palette);
 }
 
 bool QtFractal::renderFractal()

@@ -32,6 +32,7 @@ private slots:
     void contextRecreated_data();
     void contextRecreated();
     void frameWithoutMemory();
+    void sizeBeyondTheRenderer();
 };
 
 void TestQtFractal::sizeHints()
@@ -270,6 +271,15 @@ void TestQtFractal::frameWithoutMemory()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QImage expected = view.computeImage().mirrored(false, true);
     QCOMPARE(view.grabFramebuffer().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+// A view wider than the renderer can address computes the widest picture
+// it can, which the quad stretches over the view.
+void TestQtFractal::sizeBeyondTheRenderer()
+{
+    QtFractal view;
+    view.resize(FractalImage::MaxSide + 100, 3);
+    QCOMPARE(view.computeImage().size(), QSize(FractalImage::MaxSide, 3));
 }
 
 QTEST_MAIN(TestQtFractal)

@@ -1,6 +1,7 @@
 // vorluna-frame: writes the N-th frame a freshly created view of WxH pixels
 // shows, top row of the screen first, by driving the view's own frame code.
 
+#include "render/fractalimage.h"
 #include "render/qtfractal.h"
 #include "tools/toolcommandline.h"
 
@@ -14,7 +15,10 @@
 
 namespace {
 
+// A frame of this size already takes about 4 GB; the renderer would go on
+// to FractalImage::MaxSide.
 constexpr int MaxSide = 16384;
+static_assert(MaxSide <= FractalImage::MaxSide, "the renderer addresses every pixel of the largest frame");
 
 bool parseSize(const QString &text, QSize *size)
 {
