@@ -92,6 +92,7 @@ void fromScratchCycle(benchmark::State &state)
     QImage image;
     for (auto _ : state) {
         const CycleTimes times = timeCycle([&](int limit) {
+            palette.setSize(limit);
             FractalImage::renderReference(image, size, limit, palette);
             benchmark::DoNotOptimize(image.constBits());
         });
@@ -111,6 +112,7 @@ void incrementalCycles(benchmark::State &state)
         std::size_t peakState = 0;
         std::size_t peakPending = 0;
         const auto frame = [&](int limit) {
+            palette.setSize(limit);
             benchmark::DoNotOptimize(fractal.render(size, limit, palette).constBits());
             peakState = std::max(peakState, fractal.stateBytes());
             peakPending = std::max(peakPending, fractal.pendingCount());
@@ -175,6 +177,7 @@ void firstFrame(benchmark::State &state)
                            QSize(int(state.range(0)), int(state.range(1)) - 1)};
     QtPalette palette(Qt::black, Qt::white);
     defaultPalette(palette);
+    palette.setSize(FirstLimit);
     FractalImage fractal;
     fractal.render(sizes[1], FirstLimit, palette);
     QElapsedTimer timer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
 
 #include <QImage>
@@ -8,20 +9,16 @@
 
 class QOpenGLBuffer;
 class QOpenGLTexture;
-class QtPalette;
 
 // The animated Mandelbrot view. Each frame is computed on the processor at the
 // widget's pixel size, uploaded into one texture and drawn as a single quad in
-// the fixed-function pipeline. The iteration limit climbs from 10 to 401, one
-// step a frame; each new cycle starts with a fresh random palette.
+// the fixed-function pipeline. The limit and palette move on as
+// FractalAnimation schedules: 10 to 401, then a fresh random palette.
 class QtFractal : public QOpenGLWidget, public QOpenGLFunctions
 {
     Q_OBJECT
 
 public:
-    static constexpr int FirstLimit = 10;
-    static constexpr int LastLimit = 401;
-
     explicit QtFractal(QWidget *parent = nullptr);
     ~QtFractal() override;
 
@@ -44,16 +41,15 @@ protected:
     void resizeGL(int w, int h) override;
     void paintGL() override;
 
+private:
     void setupProjection();
     void buildQuad();
     void renderFractal();
     QColor randomColor() const;
-
-private:
     void uploadImage(const QImage &image);
 
     int m_indexCount = 0;
-    int m_iterations = FirstLimit;
+    int m_iterations = FractalAnimation::FirstLimit;
     QOpenGLBuffer *m_indexBuffer = nullptr;
     QOpenGLBuffer *m_texCoordBuffer = nullptr;
     QOpenGLBuffer *m_vertexBuffer = nullptr;

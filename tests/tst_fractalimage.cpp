@@ -72,11 +72,11 @@ void TestFractalImage::referenceImage()
 {
     QtPalette palette(Qt::black, Qt::white);
     palette.setColorAt(0.5, Qt::red);
+    palette.setSize(10);
     QImage image;
     FractalImage::renderReference(image, QSize(8, 5), 10, palette);
     QCOMPARE(image.size(), QSize(8, 5));
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    QCOMPARE(palette.size(), 10);
     // Row 0 is im = -1: its first pixel is c = -2.5 - 1i, which escapes at 4.
     QCOMPARE(image.pixel(0, 0), palette.colorAt(4).rgb());
     for (int y = 0; y < 5; ++y) {
@@ -88,6 +88,7 @@ void TestFractalImage::referenceImage()
     }
     // Same size again: the image is reused, not reallocated.
     const uchar *bits = image.constBits();
+    palette.setSize(11);
     FractalImage::renderReference(image, QSize(8, 5), 11, palette);
     QCOMPARE(image.constBits(), bits);
 }
@@ -107,6 +108,7 @@ void TestFractalImage::degenerateSizes()
 {
     QFETCH(QSize, size);
     QtPalette palette(Qt::black, Qt::white);
+    palette.setSize(10);
     QImage image(4, 4, QImage::Format_RGB32);
     FractalImage::renderReference(image, size, 10, palette);
     if (size.isEmpty()) {
@@ -151,6 +153,7 @@ void TestFractalImage::incrementalMatchesReference()
         for (int limit = 10; limit <= 401; ++limit) {
             if (cycle == 0 && limit == 200)
                 size = resizedTo;
+            palette.setSize(limit);
             const QImage &image = incremental.render(size, limit, palette);
             FractalImage::renderReference(reference, size, limit, palette);
             for (int y = 0; y < size.height(); ++y) {
@@ -172,9 +175,9 @@ void TestFractalImage::incrementalMatchesReference()
 void TestFractalImage::incrementalEmptySize()
 {
     QtPalette palette(Qt::black, Qt::white);
+    palette.setSize(11);
     FractalImage incremental;
     QVERIFY(incremental.render(QSize(0, 9), 10, palette).isNull());
-    QCOMPARE(palette.size(), 10);
     QCOMPARE(incremental.render(QSize(3, 2), 11, palette).size(), QSize(3, 2));
     QVERIFY(incremental.render(QSize(3, 0), 12, palette).isNull());
     QCOMPARE(incremental.stateBytes(), std::size_t(0));
