@@ -70,7 +70,10 @@ void TestFractalImage::cornerMapping()
 
 void TestFractalImage::referenceImage()
 {
-    QtPalette palette(Qt::black, Qt::white);
+    // The first stop is not black, so the interior (black) and the points
+    // that never escape (the first stop's colour) cannot be mistaken.
+    const QColor firstStop(0, 96, 160);
+    QtPalette palette(firstStop, Qt::white);
     palette.setColorAt(0.5, Qt::red);
     palette.setSize(10);
     QImage image;
@@ -79,6 +82,9 @@ void TestFractalImage::referenceImage()
     QCOMPARE(image.format(), QImage::Format_RGB32);
     // Row 0 is im = -1: its first pixel is c = -2.5 - 1i, which escapes at 4.
     QCOMPARE(image.pixel(0, 0), palette.colorAt(4).rgb());
+    // Row 2 is im = 0: c = -2 never escapes, c = 0 is in the cardioid.
+    QCOMPARE(image.pixel(1, 2), firstStop.rgb());
+    QCOMPARE(image.pixel(5, 2), qRgb(0, 0, 0));
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 8; ++x) {
             const int k = FractalImage::escapeCount(FractalImage::realAt(x, 8), FractalImage::imagAt(y, 5), 10);
@@ -142,7 +148,8 @@ void TestFractalImage::incrementalMatchesReference()
 {
     QFETCH(QSize, size);
     QFETCH(QSize, resizedTo);
-    QtPalette palette(Qt::black, Qt::white);
+    // A first stop other than black: counts at and past the limit take it.
+    QtPalette palette(QColor(0, 96, 160), Qt::white);
     palette.setColorAt(0.3, Qt::red);
     palette.setColorAt(0.6, Qt::blue);
     FractalImage incremental;
