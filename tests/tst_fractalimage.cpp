@@ -1,3 +1,4 @@
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
 #include "render/qtpalette.h"
 
@@ -157,7 +158,7 @@ void TestFractalImage::incrementalMatchesReference()
     for (int cycle = 0; cycle < 2; ++cycle) {
         if (cycle == 1)
             palette.setColorAt(0.6, Qt::green);
-        for (int limit = 10; limit <= 401; ++limit) {
+        for (int limit = FractalAnimation::FirstLimit; limit <= FractalAnimation::LastLimit; ++limit) {
             if (cycle == 0 && limit == 200)
                 size = resizedTo;
             palette.setSize(limit);
