@@ -73,10 +73,10 @@ void TestPalette::defaultStopsAtNineEntries()
         QCOMPARE(palette.colorAt(k).rgba64(), stops[k].rgba64());
 }
 
-// Entries strictly inside a later segment, at the 401 entries of a cycle's
-// last frame: only here does a segment's low colour have to be carried on
-// from the stop before. Components at 16 bits, worked out from
-// (1 - t) * low + t * high.
+// Entries strictly inside a later segment, in the 401-entry table of a
+// cycle's last frame: entries at the stops cannot show whether each segment
+// starts from the colour of the stop before it. Components at 16 bits,
+// worked out from (1 - t) * low + t * high.
 void TestPalette::betweenStops_data()
 {
     QTest::addColumn<bool>("randomLike");
