@@ -171,18 +171,18 @@ void copyFloor(benchmark::State &state)
 // two heights so that every incremental frame starts over.
 void firstFrame(benchmark::State &state)
 {
-    const QSize sizes[] = {QSize(int(state.range(0)), int(state.range(1))),
-                           QSize(int(state.range(0)), int(state.range(1)) - 1)};
+    const QSize alternating[] = {QSize(int(state.range(0)), int(state.range(1))),
+                                 QSize(int(state.range(0)), int(state.range(1)) - 1)};
     QtPalette palette(Qt::black, Qt::white);
     defaultPalette(palette);
     FractalImage fractal;
-    fractal.render(sizes[1], FirstLimit, palette);
+    fractal.render(alternating[1], FirstLimit, palette);
     QElapsedTimer timer;
     double bestScratch = 1e9;
     double bestIncremental = 1e9;
     int round = 0;
     for (auto _ : state) {
-        const QSize size = sizes[round++ % 2];
+        const QSize size = alternating[round++ % 2];
         timer.start();
         {
             QImage image;
