@@ -160,19 +160,19 @@ void copyFloor(benchmark::State &state)
 // starts over.
 void firstFrame(benchmark::State &state)
 {
-    const QSize sizes[] = {QSize(int(state.range(0)), int(state.range(1))),
-                           QSize(int(state.range(0)), int(state.range(1)) - 1)};
+    const QSize alternating[] = {QSize(int(state.range(0)), int(state.range(1))),
+                                 QSize(int(state.range(0)), int(state.range(1)) - 1)};
     FractalAnimation animation;
     const int limit = animation.iterations();
     animation.palette().setSize(limit);
     const QtPalette &palette = animation.palette();
     FractalImage fractal;
-    fractal.render(sizes[1], limit, palette);
+    fractal.render(alternating[1], limit, palette);
     double bestScratch = 1e9;
     double bestIncremental = 1e9;
     int round = 0;
     for (auto _ : state) {
-        const QSize size = sizes[round++ % 2];
+        const QSize size = alternating[round++ % 2];
         bestScratch = std::min(bestScratch, timeMs([&] {
             QImage image;
             FractalImage::renderReference(image, size, limit, palette);
