@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QScreen>
 
+#ifndef Q_OS_WIN
+#include "app/signalnotifier.h"
+#endif
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -21,6 +25,17 @@ int main(int argc, char *argv[])
     const QString hostWindow;
 #else
     const QString hostWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW");
+    // The hosts end a saver with SIGTERM and xsecurelock resets it with
+    // SIGUSR1: a quit like any other (the windows are deleted below, the exit
+    // code is 0), and a new start of every view's cycle.
+    SignalNotifier signalNotifier;
+    QObject::connect(&signalNotifier, &SignalNotifier::terminationRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&signalNotifier, &SignalNotifier::restartRequested, &app, [] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (QtFractal *view = qobject_cast<QtFractal *>(widget))
+                view->restartCycle();
+        }
+    });
 #endif
     const Launch launch = launchFromCommandLine(arguments, hostWindow);
     QList<QSharedPointer<QtMain>> saverWindows;

@@ -185,6 +185,11 @@ void QtFractal::advanceAnimation()
         m_palette->setColorAt(double(i) / double(n + 11), randomColor());
 }
 
+void QtFractal::restartCycle()
+{
+    m_iterations = FirstLimit;
+}
+
 QColor QtFractal::randomColor() const
 {
     const int blue = std::rand() % 256;

@@ -34,6 +34,9 @@ public:
     const QImage &computeImage();
     // Moves the animation on by one frame, as paintGL() does after drawing.
     void advanceAnimation();
+    // Starts the current cycle over: the next frame is drawn at the first
+    // limit, with the palette the view has now.
+    void restartCycle();
 
     int iterations() const { return m_iterations; }
     const QtPalette *palette() const { return m_palette; }
