@@ -75,7 +75,9 @@ void QtFractal::initializeGL()
 
 void QtFractal::resizeGL(int w, int h)
 {
-    glViewport(0, 0, w, h);
+    // w and h are in widget units; the framebuffer is in device pixels.
+    const QSize pixels = QSize(w, h) * devicePixelRatioF();
+    glViewport(0, 0, pixels.width(), pixels.height());
     setupProjection();
     buildQuad();
 }
@@ -138,7 +140,10 @@ void QtFractal::paintGL()
 
 const QImage &QtFractal::computeImage()
 {
-    return m_fractal.render(size(), m_iterations, *m_palette);
+    // One computed pixel per device pixel, as QOpenGLWidget sizes its
+    // framebuffer; the quad and the projection stay in widget units, so at a
+    // scale factor of 2 the texture maps onto the screen one to one.
+    return m_fractal.render(size() * devicePixelRatioF(), m_iterations, *m_palette);
 }
 
 void QtFractal::renderFractal()
