@@ -68,7 +68,9 @@ void QtFractal::initializeGL()
 
 void QtFractal::resizeGL(int w, int h)
 {
-    glViewport(0, 0, w, h);
+    // w and h are in widget units; the framebuffer is in device pixels.
+    const QSize pixels = QSize(w, h) * devicePixelRatioF();
+    glViewport(0, 0, pixels.width(), pixels.height());
     setupProjection();
     buildQuad();
 }
@@ -132,7 +134,10 @@ void QtFractal::paintGL()
 const QImage &QtFractal::computeImage()
 {
     m_palette->setSize(m_iterations);
-    return m_fractal.render(size(), m_iterations, *m_palette);
+    // One computed pixel per device pixel, as QOpenGLWidget sizes its
+    // framebuffer; the quad and the projection stay in widget units, so at a
+    // scale factor of 2 the texture maps onto the screen one to one.
+    return m_fractal.render(size() * devicePixelRatioF(), m_iterations, *m_palette);
 }
 
 void QtFractal::renderFractal()
@@ -169,6 +174,11 @@ void QtFractal::uploadImage(const QImage &image)
 void QtFractal::advanceAnimation()
 {
     FractalAnimation::advance(m_iterations, *m_palette);
+}
+
+void QtFractal::restartCycle()
+{
+    m_iterations = FractalAnimation::FirstLimit;
 }
 
 QColor QtFractal::randomColor() const

@@ -26,11 +26,15 @@ public:
     QSize minimumSizeHint() const override;
 
     // The image the next frame shows (row 0 at the bottom of the view), computed
-    // with the view's current limit and palette at its current size; null for
-    // an empty view. paintGL() uploads exactly this.
+    // with the view's current limit and palette at its current size in device
+    // pixels (size() times devicePixelRatioF()); null for an empty view.
+    // paintGL() uploads exactly this.
     const QImage &computeImage();
     // Moves the animation on by one frame, as paintGL() does after drawing.
     void advanceAnimation();
+    // Starts the current cycle over: the next frame is drawn at the first
+    // limit, with the palette the view has now.
+    void restartCycle();
 
     int iterations() const { return m_iterations; }
     const QtPalette *palette() const { return m_palette; }
