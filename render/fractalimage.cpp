@@ -112,15 +112,18 @@ const QImage &FractalImage::render(const QSize &size, int limit, QtPalette &pale
     if (m_image.isNull())
         return m_image;
 
-    // Limit L needs the outcome of steps 1..L-1. Later passes run a few
+    // Limit L needs the outcome of steps 1..L-1. Every pass runs a few
     // steps ahead: one pass over the orbits that takes each of them several
-    // steps moves a quarter of the memory of one pass per step, and the
-    // counts already known beyond the limit colour as the limit.
+    // steps moves a quarter of the memory of one pass per step, the first
+    // pass keeps less than half the orbits it would keep a few steps
+    // earlier, and the counts already known beyond the limit colour as the
+    // limit.
     const int steps = qMax(limit - 1, 0);
+    const int ahead = qMin(steps + StepsAhead, MaxLimit - 1);
     if (m_steps < 0)
-        firstPass(steps);
+        firstPass(ahead);
     else if (steps > m_steps)
-        iterateTo(qMin(steps + StepsAhead, MaxLimit - 1));
+        iterateTo(ahead);
     colorize(limit, palette);
     return m_image;
 }
@@ -176,7 +179,7 @@ void FractalImage::restart(const QSize &size)
     const bool keepImage = fits(m_pixels.size() / sizeof(QRgb));
     LargeBuffer escape = keepEscape ? LargeBuffer() : LargeBuffer(pixels * sizeof(quint16));
     LargeBuffer image = keepImage ? LargeBuffer() : LargeBuffer(pixels * sizeof(QRgb));
-    std::vector<double> real(std::size_t(w) + OrbitKernels::MaxLanes - 1, realAt(w - 1, w));
+    std::vector<double> real(std::size_t(w) + OrbitKernels::MaxWidth - 1, realAt(w - 1, w));
     std::vector<double> imag(static_cast<std::size_t>(h));
     QImage wrapper((keepImage ? m_pixels : image).as<uchar>(), w, h, w * int(sizeof(QRgb)), QImage::Format_RGB32);
     for (int x = 0; x < w; ++x)
@@ -228,23 +231,77 @@ void FractalImage::firstPass(int steps)
     const int w = m_size.width();
     const int h = m_size.height();
     const OrbitKernels::Functions &kernels = OrbitKernels::functions();
-    // One row's orbits at a time, copied on into the blocks.
-    std::vector<double> zr(2 * static_cast<std::size_t>(w));
-    std::vector<std::uint32_t> xy(static_cast<std::size_t>(w));
-    const OrbitKernels::Orbits row = {zr.data(), zr.data() + w, xy.data()};
+    // Short first passes (the start of a cycle) keep no orbits, long ones
+    // (a resize late in a cycle) would cost too much to take again.
+    const bool keep = steps > DeferredSteps;
+    std::vector<double> z(keep ? 2 * std::size_t(w) : 0);
+    std::vector<std::uint32_t> xy(keep ? std::size_t(w) : 0);
+    const OrbitKernels::Orbits row = {keep ? z.data() : nullptr, z.data() + z.size() / 2, xy.data()};
     m_pendingCount = 0;
+    m_orbitsKept = false;
     quint16 *escape = m_escape.as<quint16>();
+    std::size_t pending = 0;
     for (int y = 0; y < h; ++y, escape += w) {
         const std::size_t n = kernels.row(m_real.data(), w, m_imag[std::size_t(y)], y, steps, escape, row);
-        appendOrbits(row.zr, row.zi, row.xy, n);
+        if (keep)
+            appendOrbits(row.zr, row.zi, row.xy, n);
+        pending += n;
+    }
+    if (keep) {
+        // Blocks kept from the previous size are reused above; the rest go.
+        m_blocks.resize((m_pendingCount + blockSize() - 1) >> m_blockShift);
+    } else {
+        m_pendingCount = pending;
+    }
+    m_orbitsKept = keep;
+    m_steps = steps;
+}
+
+void FractalImage::collectOrbits(int steps)
+{
+    // Row by row: the pixels still pending, from z = 0 up to 'steps'. Should
+    // an allocation fail halfway, the rows done so far no longer tell their
+    // pending pixels by their value, so the next frame starts over.
+    const std::size_t w = std::size_t(m_size.width());
+    const std::size_t h = std::size_t(m_size.height());
+    const OrbitKernels::Functions &kernels = OrbitKernels::functions();
+    const OrbitKernels::Grid grid = {m_real.data(), m_imag.data(), m_escape.as<quint16>(), w};
+    try {
+        std::vector<double> z(2 * w);
+        std::vector<std::uint32_t> xy(w);
+        const OrbitKernels::Orbits row = {z.data(), z.data() + w, xy.data()};
+        const quint16 pending = quint16(m_steps + 1);
+        m_pendingCount = 0;
+        for (std::size_t y = 0; y < h; ++y) {
+            const quint16 *escape = grid.escape + y * w;
+            std::size_t n = 0;
+            for (std::size_t x = 0; x < w; ++x) {
+                if (escape[x] == pending)
+                    xy[n++] = std::uint32_t(x) | std::uint32_t(y) << 16;
+            }
+            std::fill(row.zr, row.zr + n, 0.0);
+            std::fill(row.zi, row.zi + n, 0.0);
+            n = kernels.orbits(row, n, row, grid, 0, steps);
+            appendOrbits(row.zr, row.zi, row.xy, n);
+        }
+    } catch (...) {
+        m_steps = -1;
+        m_pendingCount = 0;
+        decltype(m_blocks)().swap(m_blocks);
+        throw;
     }
     // Blocks kept from the previous size are reused above; the rest go.
     m_blocks.resize((m_pendingCount + blockSize() - 1) >> m_blockShift);
+    m_orbitsKept = true;
     m_steps = steps;
 }
 
 void FractalImage::iterateTo(int steps)
 {
+    if (!m_orbitsKept) {
+        collectOrbits(steps);
+        return;
+    }
     const OrbitKernels::Functions &kernels = OrbitKernels::functions();
     const OrbitKernels::Grid grid = {m_real.data(), m_imag.data(), m_escape.as<quint16>(),
                                      std::size_t(m_size.width())};

@@ -71,6 +71,7 @@ private:
     static constexpr int SmallBlockShift = 12;
     static constexpr int LargeBlockShift = 17; // 2.5 MiB: one huge page, and the pixels
     static constexpr int StepsAhead = 3;
+    static constexpr int DeferredSteps = 32; // the longest first pass that keeps no orbits
 
     struct OrbitArrays;
     OrbitArrays orbitsAt(std::size_t i) const;
@@ -79,6 +80,7 @@ private:
     void restart(const QSize &size);
     void firstPass(int steps);
     void iterateTo(int steps);
+    void collectOrbits(int steps);
     void appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n);
     void colorize(int limit, const QtPalette &palette);
 
@@ -97,5 +99,9 @@ private:
     std::vector<LargeBuffer> m_blocks;
     int m_blockShift = SmallBlockShift;
     std::size_t m_pendingCount = 0;
+    // A short first pass keeps no orbits: the frames right after it need
+    // only the escape steps, and the pending pixels, a few steps further on,
+    // are fewer. The first later pass takes them from z = 0 again.
+    bool m_orbitsKept = false;
     int m_steps = -1;                // steps known for every pending pixel; -1: none yet
 };

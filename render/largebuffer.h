@@ -4,7 +4,9 @@
 
 // Uninitialised storage for large arrays that are written before they are
 // read. Nothing touches it on allocation, so each page is first touched by
-// its first real write. Throws std::bad_alloc when the memory is not there.
+// its first real write. On Linux, buffers of 2 MiB and more are aligned to
+// 2 MiB and marked for transparent huge pages, so a first touch maps 2 MiB at
+// once instead of 4 KiB. Throws std::bad_alloc when the memory is not there.
 class LargeBuffer
 {
 public:

@@ -54,7 +54,9 @@ std::size_t scalarRow(const double *real, int w, double ci, int y, int steps, st
         while (k <= steps && stepInside(zr, zi, cr, ci))
             ++k;
         escape[x] = std::uint16_t(k);
-        if (k > steps) {
+        if (k > steps && out.zr == nullptr) {
+            ++n;
+        } else if (k > steps) {
             out.zr[n] = zr;
             out.zi[n] = zi;
             out.xy[n] = std::uint32_t(x) | std::uint32_t(y) << 16;

@@ -17,7 +17,7 @@ class OrbitKernels
 public:
     enum Path { Scalar, Sse2, Avx2, Avx512 };
     static constexpr int PathCount = 4;
-    static constexpr int MaxLanes = 8; // the widest path's lanes: padding the callers provide
+    static constexpr int MaxWidth = 16; // pixels the widest kernel takes at once: padding callers provide
 
     // Orbits still inside after a pass: their z and their pixel, x | y << 16.
     struct Orbits
@@ -30,9 +30,9 @@ public:
     // One row of the first pass: each pixel of row 'y' (c = real[x] + ci i)
     // from z = 0 up to 'steps' steps. Writes escape[x]: 0 inside the main
     // cardioid or the period-2 bulb, else the step its orbit left the radius,
-    // else steps + 1, and then appends its orbit to 'out'. 'real' holds w
-    // values and MaxLanes - 1 readable ones after them; 'out' room for w.
-    // Returns the number of orbits appended.
+    // else steps + 1, and then appends its orbit to 'out' (unless out.zr is
+    // null). 'real' holds w values and MaxWidth - 1 readable ones after them;
+    // 'out' room for w. Returns the number of pixels left pending.
     using RowFunction = std::size_t (*)(const double *real, int w, double ci, int y, int steps,
                                         std::uint16_t *escape, Orbits out);
 

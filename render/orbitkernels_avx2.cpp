@@ -1,5 +1,6 @@
 // AVX2 (built with -mavx2 and nothing more, so no fused multiply-add): four
-// pixels at a time. Only called on processors that report AVX2.
+// pixels a vector, two vectors side by side. Only called on processors that
+// report AVX2.
 
 #include "render/orbitkernels.h"
 
@@ -28,7 +29,7 @@ struct Avx2
 
 const OrbitKernels::Functions *orbitKernelsAvx2()
 {
-    static const OrbitKernels::Functions functions = Kernels<Avx2>::functions();
+    static const OrbitKernels::Functions functions = Kernels<Avx2, 2>::functions();
     return &functions;
 }
 #else

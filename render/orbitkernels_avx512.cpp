@@ -1,5 +1,6 @@
 // AVX-512 (built with -mavx512f and nothing more, so no fused multiply-add):
-// eight pixels at a time. Only called on processors that report AVX-512F.
+// eight pixels a vector, two vectors side by side. Only called on processors
+// that report AVX-512F.
 
 #include "render/orbitkernels.h"
 
@@ -28,7 +29,7 @@ struct Avx512
 
 const OrbitKernels::Functions *orbitKernelsAvx512()
 {
-    static const OrbitKernels::Functions functions = Kernels<Avx512>::functions();
+    static const OrbitKernels::Functions functions = Kernels<Avx512, 2>::functions();
     return &functions;
 }
 #else

@@ -1,4 +1,5 @@
-// SSE2, the baseline of every x86-64 processor: two pixels at a time.
+// SSE2, the baseline of every x86-64 processor: two pixels a vector, four
+// vectors side by side.
 
 #include "render/orbitkernels.h"
 
@@ -27,7 +28,7 @@ struct Sse2
 
 const OrbitKernels::Functions *orbitKernelsSse2()
 {
-    static const OrbitKernels::Functions functions = Kernels<Sse2>::functions();
+    static const OrbitKernels::Functions functions = Kernels<Sse2, 4>::functions();
     return &functions;
 }
 #else

@@ -138,14 +138,14 @@ void TestOrbitKernels::kernelsTakeScalarSteps()
     std::vector<double> imag(std::size_t(y) + 1, 0.0);
     const double ci = imag[std::size_t(y)] = FractalImage::imagAt(y, 1080);
     QCOMPARE(FractalImage::escapeCount(-1.13, ci, 401), 401);
-    for (int shift = 0; shift < OrbitKernels::MaxLanes; ++shift) {
+    for (int shift = 0; shift < OrbitKernels::MaxWidth; ++shift) {
         std::vector<double> real(std::size_t(shift), -2.5); // escapes at once
         real.insert(real.end(), std::begin(sensitive), std::end(sensitive));
         const int w = int(real.size());
         // Padding past the row: a point that never leaves (outside the
         // cardioid and bulb), so a lane past the end that were taken would
         // show as an orbit left pending.
-        real.resize(real.size() + OrbitKernels::MaxLanes - 1, -1.13);
+        real.resize(real.size() + OrbitKernels::MaxWidth - 1, -1.13);
         std::vector<double> zr(real.size());
         std::vector<double> zi(real.size());
         std::vector<std::uint32_t> xy(real.size());
@@ -253,7 +253,7 @@ void TestOrbitKernels::pathMatchesReference()
 
 void TestOrbitKernels::largeBlocks()
 {
-    // 2048x1024 takes its orbits in blocks of 2^17: three of them at first,
+    // 2048x1024 takes its orbits in blocks of 2^17: two of them at first,
     // on the best path, through the first limits (the rest is as for small
     // blocks).
     const QSize size(2048, 1024);
@@ -267,8 +267,8 @@ void TestOrbitKernels::largeBlocks()
                 FractalImage::realAt(x, size.width()), FractalImage::imagAt(y, size.height()), top));
     for (int limit = 10; limit <= top; ++limit) {
         incremental.render(size, limit, palette);
-        if (limit == 10)
-            QVERIFY(incremental.pendingCount() > 2 * (std::size_t(1) << 17));
+        if (limit == 14) // the first pass keeps no orbits; this one does
+            QVERIFY(incremental.pendingCount() > (std::size_t(1) << 17));
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 if (incremental.countAt(x, y, limit) != qMin<int>(steps[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)], limit))
