@@ -107,5 +107,5 @@ for size in $sizes; do
         read -r bshare bmain bfps < "$work/before"
         report "Vorluna.scr /s at $before" "$bshare" "$bmain" "$bfps"
     fi
-    awk -v a="$share" -v b="$dshare" 'BEGIN { printf "  saver / display path: %.3f\n", b > 0 ? a / b : 0 }'
+    awk -v a="$share" -v b="$dshare" 'BEGIN { printf "  saver / display path: %.3f\n", (b > 0 ? a / b : 0) }'
 done
