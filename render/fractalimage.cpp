@@ -114,10 +114,10 @@ const QImage &FractalImage::render(const QSize &size, int limit, QtPalette &pale
 
     // Limit L needs the outcome of steps 1..L-1. Every pass runs a few
     // steps ahead: one pass over the orbits that takes each of them several
-    // steps moves a quarter of the memory of one pass per step, the first
-    // pass keeps less than half the orbits it would keep a few steps
-    // earlier, and the counts already known beyond the limit colour as the
-    // limit.
+    // steps moves a quarter of the memory of one pass per step, fewer pixels
+    // stay pending (at the start of a cycle, 12 steps leave about two thirds
+    // of those 9 steps leave), and the counts already known beyond the limit
+    // colour as the limit.
     const int steps = qMax(limit - 1, 0);
     const int ahead = qMin(steps + StepsAhead, MaxLimit - 1);
     if (m_steps < 0)

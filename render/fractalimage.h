@@ -18,9 +18,9 @@ class QtPalette;
 // Row 0 of the image is im = -1; the view shows it at the bottom.
 //
 // A pixel's count at limit L is min(E, L), E being the step at which its orbit
-// leaves the radius. render() keeps E for every pixel and the orbit of every
-// pixel still inside, so a higher limit costs one more step for those pixels
-// only, and once a size has been taken to the top limit, any later frame at
+// leaves the radius. render() keeps E for every pixel and (from its second
+// pass at a size on) the orbit of every pixel still inside, so a higher limit
+// costs one more step for those pixels only, and once a size has been taken to the top limit, any later frame at
 // that size only has to be coloured. renderReference() computes from scratch.
 class FractalImage
 {
