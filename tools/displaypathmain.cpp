@@ -5,11 +5,15 @@
 #include "tools/qtdisplaypath.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QtDisplayPath view;
+    // As the saver: without a window manager, only an explicit geometry
+    // makes the window cover the screen.
+    view.setGeometry(QGuiApplication::primaryScreen()->geometry());
     view.showFullScreen();
     return app.exec();
 }
