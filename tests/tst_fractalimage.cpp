@@ -1,10 +1,17 @@
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
-#include "addressspacelimit.h"
 #include "render/qtpalette.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 class TestFractalImage : public QObject
 {
@@ -21,8 +28,8 @@ private slots:
     void incrementalMatchesReference_data();
     void incrementalMatchesReference();
     void incrementalEmptySize();
-    void outOfMemory_data();
-    void outOfMemory();
+    void survivesFailedAllocation_data();
+    void survivesFailedAllocation();
     void largestSize();
 };
 
@@ -75,15 +82,21 @@ void TestFractalImage::cornerMapping()
 
 void TestFractalImage::referenceImage()
 {
-    QtPalette palette(Qt::black, Qt::white);
+    // The first stop is not black, so the interior (black) and the points
+    // that never escape (the first stop's colour) cannot be mistaken.
+    const QColor firstStop(0, 96, 160);
+    QtPalette palette(firstStop, Qt::white);
     palette.setColorAt(0.5, Qt::red);
+    palette.setSize(10);
     QImage image;
     FractalImage::renderReference(image, QSize(8, 5), 10, palette);
     QCOMPARE(image.size(), QSize(8, 5));
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    QCOMPARE(palette.size(), 10);
     // Row 0 is im = -1: its first pixel is c = -2.5 - 1i, which escapes at 4.
     QCOMPARE(image.pixel(0, 0), palette.colorAt(4).rgb());
+    // Row 2 is im = 0: c = -2 never escapes, c = 0 is in the cardioid.
+    QCOMPARE(image.pixel(1, 2), firstStop.rgb());
+    QCOMPARE(image.pixel(5, 2), qRgb(0, 0, 0));
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 8; ++x) {
             const int k = FractalImage::escapeCount(FractalImage::realAt(x, 8), FractalImage::imagAt(y, 5), 10);
@@ -93,6 +106,7 @@ void TestFractalImage::referenceImage()
     }
     // Same size again: the image is reused, not reallocated.
     const uchar *bits = image.constBits();
+    palette.setSize(11);
     FractalImage::renderReference(image, QSize(8, 5), 11, palette);
     QCOMPARE(image.constBits(), bits);
 }
@@ -112,6 +126,7 @@ void TestFractalImage::degenerateSizes()
 {
     QFETCH(QSize, size);
     QtPalette palette(Qt::black, Qt::white);
+    palette.setSize(10);
     QImage image(4, 4, QImage::Format_RGB32);
     FractalImage::renderReference(image, size, 10, palette);
     if (size.isEmpty()) {
@@ -145,7 +160,8 @@ void TestFractalImage::incrementalMatchesReference()
 {
     QFETCH(QSize, size);
     QFETCH(QSize, resizedTo);
-    QtPalette palette(Qt::black, Qt::white);
+    // A first stop other than black: counts at and past the limit take it.
+    QtPalette palette(QColor(0, 96, 160), Qt::white);
     palette.setColorAt(0.3, Qt::red);
     palette.setColorAt(0.6, Qt::blue);
     FractalImage incremental;
@@ -153,9 +169,10 @@ void TestFractalImage::incrementalMatchesReference()
     for (int cycle = 0; cycle < 2; ++cycle) {
         if (cycle == 1)
             palette.setColorAt(0.6, Qt::green);
-        for (int limit = 10; limit <= 401; ++limit) {
+        for (int limit = FractalAnimation::FirstLimit; limit <= FractalAnimation::LastLimit; ++limit) {
             if (cycle == 0 && limit == 200)
                 size = resizedTo;
+            palette.setSize(limit);
             const QImage &image = incremental.render(size, limit, palette);
             FractalImage::renderReference(reference, size, limit, palette);
             for (int y = 0; y < size.height(); ++y) {
@@ -177,53 +194,81 @@ void TestFractalImage::incrementalMatchesReference()
 void TestFractalImage::incrementalEmptySize()
 {
     QtPalette palette(Qt::black, Qt::white);
+    palette.setSize(11);
     FractalImage incremental;
     QVERIFY(incremental.render(QSize(0, 9), 10, palette).isNull());
-    QCOMPARE(palette.size(), 10);
     QCOMPARE(incremental.render(QSize(3, 2), 11, palette).size(), QSize(3, 2));
     QVERIFY(incremental.render(QSize(3, 0), 12, palette).isNull());
     QCOMPARE(incremental.stateBytes(), std::size_t(0));
 }
 
-void TestFractalImage::outOfMemory_data()
+void TestFractalImage::survivesFailedAllocation_data()
 {
-    // At 2048x1152 the escape steps take 4.7 MB, the pixels 9.4 MB, and the
-    // orbits still inside at limit 10 several MB more: the headroom decides
-    // which allocation fails.
-    QTest::addColumn<int>("headroomKb");
-    QTest::newRow("escape steps") << 2048;
-    QTest::newRow("pixels") << 4608 + 2048;
-    QTest::newRow("orbits, half-way through the first pass") << 4608 + 9216 + 2048;
+    // Address space allowed beyond what the process holds, for frames that
+    // need about 12 MB of escape steps and 24 MB of image from the first on,
+    // and 10 MB of orbits from the fifth (limit 14) on.
+    QTest::addColumn<int>("headroomMB");
+    QTest::addColumn<int>("failsAt");
+    QTest::newRow("escape steps") << 4 << 10;
+    QTest::newRow("image") << 20 << 10;
+    QTest::newRow("orbits, halfway") << 44 << 14;
 }
 
-// An allocation that fails leaves the object able to render again, at the
-// same size or another, the same picture as from scratch.
-void TestFractalImage::outOfMemory()
+void TestFractalImage::survivesFailedAllocation()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer holds more address space than any limit could leave");
-#endif
-    QFETCH(int, headroomKb);
-    const QSize small(37, 23);
-    const QSize large(2048, 1152);
+#ifdef Q_OS_LINUX
+    QFETCH(int, headroomMB);
+    QFETCH(int, failsAt);
     QtPalette palette(Qt::black, Qt::white);
     palette.setColorAt(0.5, Qt::red);
     FractalImage incremental;
-    incremental.render(small, 30, palette);
-    {
-        const AddressSpaceLimit limit(std::size_t(headroomKb) * 1024);
-        QVERIFY(limit.isSet());
-        QVERIFY_EXCEPTION_THROWN(incremental.render(large, 10, palette), std::bad_alloc);
+    const QSize small(37, 23);
+    for (int limit = 10; limit <= 20; ++limit)
+        incremental.render(small, limit, palette);
+
+    const QSize large(3000, 2000);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const rlim_t held = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+    rlimit tight = saved;
+    tight.rlim_cur = held + rlim_t(headroomMB) * 1024 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    int thrownAt = 0;
+    try {
+        for (int limit = 10; limit <= failsAt; ++limit) {
+            thrownAt = limit;
+            incremental.render(large, limit, palette);
+        }
+        thrownAt = 0;
+    } catch (const std::bad_alloc &) {
     }
+    QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+    QCOMPARE(thrownAt, failsAt);
+
+    // Still a working object: the same size again, with only the pixels
+    // still inside pending, then another size, next to the reference.
+    // (Pending pixels hold the highest value: the steps taken, plus one.)
+    incremental.render(large, 10, palette);
+    std::vector<int> counts;
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            counts.push_back(incremental.countAt(x, y, FractalImage::MaxLimit));
+    const int top = *std::max_element(counts.cbegin(), counts.cend());
+    QVERIFY(top >= 10);
+    QCOMPARE(incremental.pendingCount(), std::size_t(std::count(counts.cbegin(), counts.cend(), top)));
     QImage reference;
-    for (const QSize size : {large, small}) {
-        const QImage image = incremental.render(size, 10, palette).copy();
-        FractalImage::renderReference(reference, size, 10, palette);
-        QVERIFY(image == reference);
-        FractalImage fresh;
-        fresh.render(size, 10, palette);
-        QCOMPARE(incremental.pendingCount(), fresh.pendingCount());
+    for (const QSize &size : {large, small}) {
+        for (int limit = 10; limit <= 11; ++limit) {
+            const QImage &image = incremental.render(size, limit, palette);
+            FractalImage::renderReference(reference, size, limit, palette);
+            QVERIFY(image == reference);
+        }
     }
+#else
+    QSKIP("limits the address space with setrlimit(), a Linux call");
+#endif
 }
 
 // The kept orbits address 65,535 columns and rows; a wider or higher size

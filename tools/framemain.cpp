@@ -1,11 +1,11 @@
 // vorluna-frame: writes the N-th frame a freshly created view of WxH pixels
-// shows, top row of the screen first, by driving the view's own frame code.
+// shows, top row of the screen first, stepped by the view's own schedule and
+// computed by its own renderer, with no window or GL involved.
 
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
-#include "render/qtfractal.h"
 #include "tools/toolcommandline.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
 #include <QRegularExpression>
@@ -59,13 +59,12 @@ int main(int argc, char *argv[])
     if (!parser.isSet(outputOption) || output.isEmpty())
         return commandLine.fail(QStringLiteral("--output FILE.png is required"));
 
-    QApplication app(argc, argv);
-    QtFractal view;
-    view.resize(size);
-    // Each frame's picture depends only on the limit and palette the view has
-    // reached, so earlier frames need not be computed, only stepped past.
+    // Each frame's picture depends only on the limit and palette the animation
+    // has reached, so earlier frames need not be computed, only stepped past.
+    FractalAnimation animation;
     for (int i = 1; i < frame; ++i)
-        view.advanceAnimation();
+        animation.advance();
+    animation.palette().setSize(animation.iterations());
     // Out of memory, the file's image comes back null (QImage asks for its
     // memory quietly) and the computation throws.
     const QString noMemory = QStringLiteral("not enough memory for a %1x%2 frame").arg(size.width()).arg(size.height());
@@ -73,7 +72,8 @@ int main(int argc, char *argv[])
     if (shown.isNull())
         return commandLine.fail(noMemory);
     try {
-        const QImage &image = view.computeImage();
+        FractalImage fractal;
+        const QImage &image = fractal.render(size, animation.iterations(), animation.palette());
         // The view draws image row 0 at the bottom; the file starts at the top.
         const int h = image.height();
         for (int y = 0; y < h; ++y)
