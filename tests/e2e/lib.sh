@@ -262,3 +262,25 @@ latest_matching_frame() {
     done
     return 1
 }
+
+# use_unprivileged_user: screen-saver daemons refuse to run hacks as root, and
+# CI runs as root. Sets AS_USER, the command prefix that runs a program as
+# nobody (empty when not root), and USER_DIR, a folder that user can read
+# (WORK becomes traversable for it), with a private HOME and XDG_RUNTIME_DIR
+# of the user's own; the program under test is copied into USER_DIR/bin,
+# since the build tree may lie where nobody cannot reach it.
+use_unprivileged_user() {
+    USER_DIR=$WORK/user
+    mkdir -p "$USER_DIR/home" "$USER_DIR/runtime" "$USER_DIR/bin"
+    chmod 755 "$USER_DIR" "$USER_DIR/bin"
+    chmod 700 "$USER_DIR/runtime"
+    AS_USER=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod 711 "$WORK"
+        chown nobody:"$(id -gn nobody)" "$USER_DIR/home" "$USER_DIR/runtime"
+        AS_USER=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --
+                  env HOME="$USER_DIR/home" USER=nobody LOGNAME=nobody XDG_RUNTIME_DIR="$USER_DIR/runtime")
+    else
+        AS_USER=(env HOME="$USER_DIR/home" XDG_RUNTIME_DIR="$USER_DIR/runtime")
+    fi
+}
