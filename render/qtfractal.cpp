@@ -3,9 +3,9 @@
 #include "render/qtpalette.h"
 
 #include <QOpenGLBuffer>
+#include <QOpenGLContext>
 #include <QOpenGLTexture>
 #include <QTimerEvent>
-#include <cstdlib>
 
 QtFractal::QtFractal(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -17,34 +17,43 @@ QtFractal::QtFractal(QWidget *parent)
         buffer->setUsagePattern(QOpenGLBuffer::StaticDraw);
 
     m_palette = new QtPalette(Qt::black, Qt::white);
-    m_palette->setColorAt(0.125, Qt::red);
-    m_palette->setColorAt(0.25, QColor(255, 165, 0, 255));
-    m_palette->setColorAt(0.375, Qt::yellow);
-    m_palette->setColorAt(0.5, Qt::green);
-    m_palette->setColorAt(0.625, Qt::blue);
-    m_palette->setColorAt(0.75, Qt::darkBlue);
-    m_palette->setColorAt(0.875, QColor(139, 0, 255, 255));
+    FractalAnimation::setDefaultStops(*m_palette);
 }
 
 QtFractal::~QtFractal()
 {
-    // GL objects belong to this widget's context; it must be current to free them.
+    releaseGL();
+    // The base class deletes the context after this object is gone; its
+    // aboutToBeDestroyed() must not reach releaseGL() then.
+    if (QOpenGLContext *glContext = context())
+        disconnect(glContext, nullptr, this, nullptr);
+    delete m_palette;
+    delete m_vertexBuffer;
+    delete m_texCoordBuffer;
+    delete m_indexBuffer;
+}
+
+// GL objects belong to the widget's context, which must be current to free
+// them. Qt replaces the context whenever the widget lands in another
+// top-level window (a re-parent, a recreated window): it then calls this
+// through aboutToBeDestroyed() and initializeGL() again on the new one.
+void QtFractal::releaseGL()
+{
     makeCurrent();
     m_indexBuffer->destroy();
     m_texCoordBuffer->destroy();
     m_vertexBuffer->destroy();
-    delete m_palette;
     delete m_texture;
-    delete m_vertexBuffer;
-    delete m_texCoordBuffer;
-    delete m_indexBuffer;
+    m_texture = nullptr;
     doneCurrent();
 }
 
 void QtFractal::timerEvent(QTimerEvent *event)
 {
-    QObject::timerEvent(event);
-    update();
+    if (event->timerId() == m_refreshTimer.timerId())
+        update();
+    else
+        QOpenGLWidget::timerEvent(event);
 }
 
 QSize QtFractal::sizeHint() const
@@ -60,22 +69,26 @@ QSize QtFractal::minimumSizeHint() const
 
 void QtFractal::initializeGL()
 {
+    // Runs once per context: the previous context's objects are gone already.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &QtFractal::releaseGL, Qt::DirectConnection);
     initializeOpenGLFunctions();
     glEnable(GL_TEXTURE_2D);
     m_indexBuffer->create();
     m_texCoordBuffer->create();
     m_vertexBuffer->create();
-    delete m_texture;
     m_texture = new QOpenGLTexture(QOpenGLTexture::Target2D);
     m_texture->create();
     setupProjection();
     buildQuad();
-    startTimer(100, Qt::CoarseTimer);
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start(100, Qt::CoarseTimer, this);
 }
 
 void QtFractal::resizeGL(int w, int h)
 {
-    glViewport(0, 0, w, h);
+    // w and h are in widget units; the framebuffer is in device pixels.
+    const QSize pixels = QSize(w, h) * devicePixelRatioF();
+    glViewport(0, 0, pixels.width(), pixels.height());
     setupProjection();
     buildQuad();
 }
@@ -138,7 +151,11 @@ void QtFractal::paintGL()
 
 const QImage &QtFractal::computeImage()
 {
-    return m_fractal.render(size(), m_iterations, *m_palette);
+    m_palette->setSize(m_iterations);
+    // One computed pixel per device pixel, as QOpenGLWidget sizes its
+    // framebuffer; the quad and the projection stay in widget units, so at a
+    // scale factor of 2 the texture maps onto the screen one to one.
+    return m_fractal.render(size() * devicePixelRatioF(), m_iterations, *m_palette);
 }
 
 void QtFractal::renderFractal()
@@ -174,21 +191,15 @@ void QtFractal::uploadImage(const QImage &image)
 
 void QtFractal::advanceAnimation()
 {
-    if (m_iterations < LastLimit) {
-        ++m_iterations;
-        return;
-    }
-    m_iterations = FirstLimit;
-    m_palette->reset(Qt::black, Qt::white);
-    const int n = std::rand() % 20;
-    for (int i = 1; i <= n + 10; ++i)
-        m_palette->setColorAt(double(i) / double(n + 11), randomColor());
+    FractalAnimation::advance(m_iterations, *m_palette);
+}
+
+void QtFractal::restartCycle()
+{
+    m_iterations = FractalAnimation::FirstLimit;
 }
 
 QColor QtFractal::randomColor() const
 {
-    const int blue = std::rand() % 256;
-    const int green = std::rand() % 256;
-    const int red = std::rand() % 256;
-    return QColor(red, green, blue, 255);
+    return FractalAnimation::randomColor();
 }

@@ -12,16 +12,14 @@
 // The output depends only on the renderer, never on Qt's image scaling or
 // colour conversion, so remaking the icon gives the same bytes.
 
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
-#include "render/qtfractal.h"
 #include "tools/toolcommandline.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QHash>
 #include <QImage>
-#include <QSaveFile>
 #include <QVector>
 
 namespace {
@@ -86,13 +84,15 @@ struct Frame
 // the set, without the thin antenna on its left.
 Frame squareFrame(int side, int limit)
 {
-    QtFractal view;
-    view.resize(side * 7 / 4, side);
-    while (view.iterations() < limit)
-        view.advanceAnimation();
-    const QImage image = view.computeImage().copy(qRound(side * 0.475), 0, side, side);
-    // Computing the frame has sized the view's palette to the limit.
-    return {image, FractalImage::colorTable(*view.palette(), limit)};
+    FractalAnimation animation;
+    while (animation.iterations() < limit)
+        animation.advance();
+    QtPalette &palette = animation.palette();
+    palette.setSize(limit);
+    FractalImage fractal;
+    const QImage &whole = fractal.render(QSize(side * 7 / 4, side), limit, palette);
+    const QImage image = whole.copy(qRound(side * 0.475), 0, side, side);
+    return {image, FractalImage::colorTable(palette, limit)};
 }
 
 IconImage trueColorImage(int side)
@@ -184,16 +184,12 @@ int main(int argc, char *argv[])
     if (!parser.isSet(outputOption) || output.isEmpty())
         return commandLine.fail(QStringLiteral("--output FILE.ico is required"));
 
-    QApplication app(argc, argv);
     QVector<IconImage> images;
     for (int side : {16, 24, 48})
         images << trueColorImage(side);
     for (int limit : PaletteLimits)
         images << paletteImage(32, limit);
 
-    // Written whole or not at all: a failed run leaves no half icon behind.
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(iconFile(images)) < 0 || !file.commit())
-        return commandLine.fail(QStringLiteral("cannot write '%1'").arg(output));
-    return 0;
+    const QByteArray bytes = iconFile(images);
+    return commandLine.writeOutput(output, [&](QIODevice &file) { return file.write(bytes) == bytes.size(); });
 }

@@ -297,3 +297,16 @@ expect_saver_end() {
     [ -z "$(display_processes Vorluna.scr)" ] || fail "$1: a Vorluna process is left"
     echo "ok $1"
 }
+
+# latest_matching_frame IMAGE WxH FIRST LAST: prints the number K, from LAST
+# down to FIRST, of the latest frame that IMAGE equals pixel for pixel; fails
+# if there is none. For a view that has run a while, the frame on screen is
+# near LAST, so few frames are made.
+latest_matching_frame() {
+    local image=$1 size=$2 k frame
+    for ((k = $4; k >= $3; k--)); do
+        frame=$(frame_image "$size" "$k") || return 1
+        [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
+    done
+    return 1
+}
