@@ -98,6 +98,17 @@ use_wine() {
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
+# make_wine_prefix: makes WINEPREFIX afresh on this display. Without a window
+# manager, managed windows make Wine wait on the WM protocol: Wine's X11 driver
+# is told to leave them unmanaged and draw their frames itself.
+make_wine_prefix() {
+    rm -rf "$WINEPREFIX"
+    wineboot --init >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot failed"; }
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 \
+        || fail "cannot set the X11 driver's Managed value"
+    wineserver -w
+}
+
 # wait_for_windows PID COUNT [SECONDS]: prints the ids of PID's visible windows,
 # one a line, once there are at least COUNT; waits up to SECONDS (5). Found by
 # process, not by title: a saver window's WM_NAME is empty.
