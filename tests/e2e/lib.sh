@@ -157,14 +157,16 @@ frame_image() {
     echo "$file"
 }
 
-# matching_frame IMAGE WxH LAST [ESTIMATE]: prints the number K, from 1 to
-# LAST, of a frame that IMAGE equals pixel for pixel, trying the frames
-# nearest ESTIMATE (1) first; fails if there is none.
+# matching_frame IMAGE WxH LAST [ESTIMATE [FIRST]]: prints the number K, from
+# FIRST (1) to LAST, of a frame that IMAGE equals pixel for pixel, trying the
+# frames nearest ESTIMATE (1) first; fails if there is none. For a view that
+# has run a while, the frame on screen is near LAST: give LAST as ESTIMATE,
+# and few frames are made.
 matching_frame() {
-    local image=$1 size=$2 last=$3 estimate=${4:-1} step k frame
+    local image=$1 size=$2 last=$3 estimate=${4:-1} first=${5:-1} step k frame
     for ((step = 0; step < last; step++)); do
         for k in $((estimate - step)) $((estimate + step)); do
-            ((k >= 1 && k <= last)) || continue
+            ((k >= first && k <= last)) || continue
             frame=$(frame_image "$size" "$k") || return 1
             [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
             ((step == 0)) && break
@@ -309,15 +311,3 @@ expect_saver_end() {
     echo "ok $1"
 }
 
-# latest_matching_frame IMAGE WxH FIRST LAST: prints the number K, from LAST
-# down to FIRST, of the latest frame that IMAGE equals pixel for pixel; fails
-# if there is none. For a view that has run a while, the frame on screen is
-# near LAST, so few frames are made.
-latest_matching_frame() {
-    local image=$1 size=$2 k frame
-    for ((k = $4; k >= $3; k--)); do
-        frame=$(frame_image "$size" "$k") || return 1
-        [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
-    done
-    return 1
-}

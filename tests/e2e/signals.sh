@@ -59,7 +59,7 @@ started=$(date +%s%N)
 for i in $(seq 100); do
     screenshot_regions "$WORK/before" "$size+0+0" || fail "the saver shows nothing"
     last=$((($(date +%s%N) - started) / 95000000 + 1))
-    frame=$(latest_matching_frame "$WORK/before-1.png" "$size" 1 "$last") && [ "$frame" -ge 20 ] && break
+    frame=$(matching_frame "$WORK/before-1.png" "$size" "$last" "$last") && [ "$frame" -ge 20 ] && break
     sleep 0.5
 done
 [ "${frame:-0}" -ge 20 ] || fail "the saver never reached frame 20"
@@ -70,7 +70,7 @@ restarted=
 for i in $(seq 50); do
     screenshot_regions "$WORK/after" "$size+0+0"
     last=$((($(date +%s%N) - sent) / 95000000 + 1))
-    if restarted=$(latest_matching_frame "$WORK/after-1.png" "$size" 1 "$last"); then
+    if restarted=$(matching_frame "$WORK/after-1.png" "$size" "$last" "$last"); then
         break
     fi
     kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
