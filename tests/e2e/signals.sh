@@ -59,7 +59,7 @@ before=0
 for i in $(seq 60); do
     screenshot_regions "$WORK/before" "$size+0+0" || fail "the saver shows nothing"
     last=$((($(date +%s%N) - started) / 95000000 + 1))
-    before=$(matching_frame "$WORK/before-1.png" "$size" "$last") || before=0
+    before=$(matching_frame "$WORK/before-1.png" "$size" "$last" "$last") || before=0
     [ "$before" -ge 20 ] && break
     sleep 0.5
 done
@@ -73,7 +73,8 @@ restarted=
 while (($(date +%s%N) - sent < 5000000000)); do
     screenshot_regions "$WORK/after" "$size+0+0" || fail "the saver shows nothing"
     last=$((($(date +%s%N) - sent) / 95000000 + 1))
-    restarted=$(matching_frame "$WORK/after-1.png" "$size" $((last < before ? last : before - 1))) && break
+    newest=$((last < before ? last : before - 1))
+    restarted=$(matching_frame "$WORK/after-1.png" "$size" "$newest" "$newest") && break
     kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
 done
 [ -n "$restarted" ] || fail "after SIGUSR1 the screen shows no frame before $before: the cycle did not start over"

@@ -80,7 +80,7 @@ expect_hack_drawing() {
     for attempt in 1 2 3; do
         screenshot_regions "$WORK/shot" "$size+0+0" || fail "the hack shows nothing"
         last=$((($(date +%s%N) - STARTED) / 95000000 + 1))
-        frame=$(latest_matching_frame "$WORK/shot-1.png" "$size" 1 "$last") && break
+        frame=$(matching_frame "$WORK/shot-1.png" "$size" "$last" "$last") && break
     done
     [ -n "$frame" ] || fail "the screen shows no frame 1..$last: $(explain_mismatch "$WORK/shot-1.png" "$size" "$last")"
     echo "ok the screen shows frame $frame"
