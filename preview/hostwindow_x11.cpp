@@ -12,7 +12,7 @@ namespace {
 // X window ids are 32-bit; 0 (None) and anything wider name no window.
 xcb_window_t windowId(HostWindow::Handle handle)
 {
-    return handle > 0xffffffffu ? XCB_WINDOW_NONE : xcb_window_t(handle);
+    return handle > 0xffffffffu ? xcb_window_t(XCB_WINDOW_NONE) : xcb_window_t(handle);
 }
 
 // The window's attributes, or null when it does not exist; free() the result.

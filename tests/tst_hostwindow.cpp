@@ -61,7 +61,7 @@ xcb_window_t TestHostWindow::parentOf(xcb_window_t window)
 {
     xcb_query_tree_reply_t *tree
         = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
-    const xcb_window_t parent = tree ? tree->parent : XCB_WINDOW_NONE;
+    const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
     std::free(tree);
     return parent;
 }
