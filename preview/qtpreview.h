@@ -31,9 +31,9 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    QSize unitsFor(const HostWindow::Size &hostSize) const;
     void fillHost(const HostWindow::Size &hostSize);
 
     HostWindow m_host;
     bool m_embedded = false;
-    HostWindow::Size m_hostSize;
 };

@@ -119,6 +119,17 @@ void TestScaling::previewFillsHost()
     preview.show();
     QTRY_COMPARE(childGeometry(host), QRect(QPoint(0, 0), logical(first) * 2));
 
+    // A size the window gets behind the view's back (as when the server
+    // reports a size Qt then applies) is undone.
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, host), nullptr);
+    QVERIFY(tree && xcb_query_tree_children_length(tree) == 1);
+    const uint32_t wrong[] = {40, 30};
+    xcb_configure_window(m_connection, xcb_query_tree_children(tree)[0],
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, wrong);
+    std::free(tree);
+    sync();
+    QTRY_COMPARE(childGeometry(host), QRect(QPoint(0, 0), logical(first) * 2));
+
     const uint32_t size[] = {uint32_t(second.width()), uint32_t(second.height())};
     xcb_configure_window(m_connection, host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     sync();

@@ -332,3 +332,81 @@ use_unprivileged_user() {
         AS_USER=(env HOME="$USER_DIR/home" XDG_RUNTIME_DIR="$USER_DIR/runtime")
     fi
 }
+
+# start_dummy_xorg: starts a private Xorg with the dummy video driver and the
+# two outputs of two_monitors.conf, DUMMY1 lit right of DUMMY0 (1024x768 and
+# 800x600), and exports DISPLAY; exits 77 (skip) when there is no such Xorg.
+start_dummy_xorg() {
+    local xorg=/usr/lib/xorg/Xorg driver fd_file=$WORK/xorg.displayfd i
+    [ -x "$xorg" ] || xorg=$(command -v Xorg || true)
+    driver=$(ls /usr/lib/xorg/modules/drivers/dummy_drv.so /usr/lib/*/xorg/modules/drivers/dummy_drv.so 2>/dev/null | head -n1 || true)
+    if [ -z "$xorg" ] || [ -z "$driver" ]; then
+        echo "SKIP: no Xorg with the dummy video driver (xserver-xorg-core, xserver-xorg-video-dummy)"
+        exit 77
+    fi
+    : >"$fd_file"
+    mkdir -p "$WORK/xorg.conf.d"
+    "$xorg" -config "$(cd "$SRC" && pwd)/tests/e2e/two_monitors.conf" -configdir "$WORK/xorg.conf.d" \
+        -noreset -nolisten tcp -sharevts -novtswitch -logfile "$WORK/xorg.log" \
+        -displayfd 3 3>"$fd_file" </dev/null >"$WORK/xorg.out" 2>&1 &
+    CLEANUP_PIDS+=($!)
+    for i in $(seq 200); do
+        [ -s "$fd_file" ] && break
+        sleep 0.05
+    done
+    [ -s "$fd_file" ] || fail "Xorg did not start: $(tail -n 20 "$WORK/xorg.log")"
+    export DISPLAY=:$(head -n1 "$fd_file")
+    for i in $(seq 10); do
+        xrandr --addmode DUMMY1 800x600 2>/dev/null || true
+        xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
+            --output DUMMY1 --mode 800x600 --right-of DUMMY0 2>/dev/null || true
+        [ "$(xrandr --listmonitors | grep -c DUMMY)" -eq 2 ] && return 0
+        sleep 0.2
+    done
+    fail "could not light two monitors: $(xrandr --listmonitors)"
+}
+
+# start_xscreensaver: starts the XScreenSaver daemon as an unprivileged user
+# (use_unprivileged_user) with a private ~/.xscreensaver whose only hack is a
+# copy of the built program, HACK, run as "HACK --root" at once on -activate,
+# never cycled, with no lock, fade or splash. Sets DAEMON, its pid, and LOG,
+# its log.
+start_xscreensaver() {
+    local i
+    use_unprivileged_user
+    HACK=$USER_DIR/bin/vorluna
+    cp "$BIN/Vorluna.scr" "$HACK"
+    chmod 755 "$HACK"
+    LOG=$USER_DIR/home/xscreensaver.log
+    cat >"$USER_DIR/home/.xscreensaver" <<EOT
+mode: one
+selected: 0
+lock: False
+fade: False
+unfade: False
+splash: False
+dpmsEnabled: False
+timeout: 0:30:00
+cycle: 0:00:00
+programs: GL: $HACK --root \n
+EOT
+    [ "$(id -u)" -ne 0 ] || chown nobody "$USER_DIR/home/.xscreensaver"
+    "${AS_USER[@]}" xscreensaver --no-splash --log "$LOG" >/dev/null 2>&1 &
+    DAEMON=$!
+    CLEANUP_PIDS+=("$DAEMON")
+    for i in $(seq 100); do
+        xscreensaver-command -version >/dev/null 2>&1 && return 0
+        kill -0 "$DAEMON" 2>/dev/null || fail "the daemon did not start: $(cat "$LOG")"
+        sleep 0.1
+    done
+    fail "the daemon does not answer: $(cat "$LOG")"
+}
+
+# hack_processes: prints the pids of the hacks the daemon runs, one a line
+# (it runs them from a child of its own, xscreensaver-gfx).
+hack_processes() {
+    local gfx
+    for gfx in $(pgrep -P "$DAEMON"); do
+        pgrep -P "$gfx" -x vorluna || true
+    done
+}

@@ -2,51 +2,15 @@
 # unprivileged user with a private ~/.xscreensaver that selects it: once the
 # daemon blanks, Vorluna's window is the only child of the daemon's window
 # (XSCREENSAVER_WINDOW) and of its size, and the screen shows, pixel for
-# pixel, a frame of the animation. When the daemon ends the hack (SIGTERM)
-# it logs a normal exit, and after -deactivate no Vorluna process is left
-# within a second; when it cycles to the next hack, it logs exit status 0.
+# pixel, a frame of the animation. After -deactivate the hack is gone within
+# a second of the daemon's SIGTERM; when the daemon cycles to the next hack,
+# it logs exit status 0 for the one it ended. The screen is not 640x480, the
+# size a Qt window takes by default, so that a window left at that size shows.
 source "$(dirname "$0")/lib.sh"
 
-size=640x480
+size=720x450
 start_xvfb "$size"
-use_unprivileged_user
-hack=$USER_DIR/bin/vorluna
-cp "$BIN/Vorluna.scr" "$hack"
-chmod 755 "$hack"
-log=$USER_DIR/home/xscreensaver.log
-
-# One hack, run at once on -activate, never cycled; no lock, fade or splash.
-cat >"$USER_DIR/home/.xscreensaver" <<EOT
-mode: one
-selected: 0
-lock: False
-fade: False
-unfade: False
-splash: False
-dpmsEnabled: False
-timeout: 0:30:00
-cycle: 0:00:00
-programs: GL: $hack --root \n
-EOT
-[ "$(id -u)" -ne 0 ] || chown nobody "$USER_DIR/home/.xscreensaver"
-
-"${AS_USER[@]}" xscreensaver --no-splash --log "$log" >/dev/null 2>&1 &
-DAEMON=$!
-CLEANUP_PIDS+=("$DAEMON")
-for i in $(seq 100); do
-    xscreensaver-command -version >/dev/null 2>&1 && break
-    kill -0 "$DAEMON" 2>/dev/null || fail "the daemon did not start: $(cat "$log")"
-    sleep 0.1
-done
-
-# hack_processes: prints the pids of the hacks this daemon runs, one a line
-# (the daemon runs its hacks from a child, xscreensaver-gfx).
-hack_processes() {
-    local gfx
-    for gfx in $(pgrep -P "$DAEMON"); do
-        pgrep -P "$gfx" -x vorluna || true
-    done
-}
+start_xscreensaver
 
 # hack_process: prints the pid of the running hack, waiting up to 10 s.
 hack_process() {
@@ -63,7 +27,7 @@ hack_process() {
 # its corner and size, and the screen shows a frame drawn since STARTED.
 expect_hack_drawing() {
     local pid daemon_window child i frame='' last attempt
-    pid=$(hack_process) || fail "no hack started: $(tail -n 20 "$log")"
+    pid=$(hack_process) || fail "no hack started: $(tail -n 20 "$LOG")"
     daemon_window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
     [ -n "$daemon_window" ] || fail "the hack has no XSCREENSAVER_WINDOW"
     for i in $(seq 200); do
@@ -94,15 +58,22 @@ expect_hack_drawing
 # The daemon takes its time under load; the second counts from its SIGTERM.
 xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate"
 for i in $(seq 200); do
-    grep -q "killing pid $HACK_PID " "$log" && break
+    grep -q "killing pid $HACK_PID " "$LOG" && break
     sleep 0.05
 done
-grep -q "killing pid $HACK_PID " "$log" || fail "the daemon does not end the hack: $(tail -n 8 "$log")"
+grep -q "killing pid $HACK_PID " "$LOG" || fail "the daemon does not end the hack: $(tail -n 8 "$LOG")"
+# Once xscreensaver-gfx is gone the hack's parent is whatever reaps orphans
+# here, which may leave it a zombie for a while: a zombie has ended.
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [[ $state != Z* ]]
+}
 for i in $(seq 20); do
-    kill -0 "$HACK_PID" 2>/dev/null || break
+    running "$HACK_PID" || break
     sleep 0.05
 done
-! kill -0 "$HACK_PID" 2>/dev/null || fail "the hack is still running a second after -deactivate: $(tail -n 8 "$log")"
+! running "$HACK_PID" || fail "the hack is still running a second after -deactivate: $(tail -n 8 "$LOG")"
 echo "ok no Vorluna process a second after -deactivate"
 
 # How the daemon saw the hack end: when it cycles to the next hack (here the
@@ -111,16 +82,16 @@ echo "ok no Vorluna process a second after -deactivate"
 # with status 0", and a hack killed by the signal "exited normally with SIGTERM".
 sed -i 's/^cycle: .*/cycle: 0:00:03/' "$USER_DIR/home/.xscreensaver"
 xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
-HACK_PID=$(hack_process) || fail "no hack started again: $(tail -n 20 "$log")"
+HACK_PID=$(hack_process) || fail "no hack started again: $(tail -n 20 "$LOG")"
 for i in $(seq 200); do
-    grep -q "child pid $HACK_PID (" "$log" && break
+    grep -q "child pid $HACK_PID (" "$LOG" && break
     sleep 0.05
 done
-ended=$(grep "child pid $HACK_PID (" "$log" || true)
+ended=$(grep "child pid $HACK_PID (" "$LOG" || true)
 grep -q "(.*) exited.* with status 0$" <<<"$ended" || fail "the daemon logs: ${ended:-nothing on pid $HACK_PID}"
 echo "ok the daemon logs exit status 0 when it cycles the hack"
 xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate"
 # The hack prints nothing: every line the log has of it is the daemon's own.
-if grep -i vorluna "$log" | grep -v "xscreensaver-gfx: .*\(forked\|killing\|child pid\)" | grep -q .; then
-    fail "the log has lines of the hack's own: $(grep -i vorluna "$log")"
+if grep -i vorluna "$LOG" | grep -v "xscreensaver-gfx: .*\(forked\|killing\|child pid\)" | grep -q .; then
+    fail "the log has lines of the hack's own: $(grep -i vorluna "$LOG")"
 fi

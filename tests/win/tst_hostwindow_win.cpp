@@ -136,6 +136,14 @@ int main()
     checkBadHandle("largest 32-bit", "4294967295");
     checkBadHandle("destroyed host", toText(hostWindow));
 
+    // The desktop window exists and is always visible, yet it is no host: a
+    // view inside it would cover the screen with nothing to end it.
+    const HostWindow desktop(reinterpret_cast<HostWindow::Handle>(GetDesktopWindow()));
+    const HWND loose = createChild();
+    check(desktop.isVisible(), "the desktop window is visible");
+    check(!desktop.embed(reinterpret_cast<HostWindow::Handle>(loose)), "the desktop window: nothing to embed into");
+    DestroyWindow(loose);
+
     std::printf("%s\n", failures ? "FAILED" : "PASSED");
     return failures ? 1 : 0;
 }
