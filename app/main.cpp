@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#ifndef Q_OS_WIN
+#include "app/signalnotifier.h"
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -26,9 +29,28 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QCoreApplication::applicationName().section(QLatin1Char('.'), 0, 0));
 #endif
     const QStringList arguments = QCoreApplication::arguments();
+    // The X screen-saver hosts name their window in the environment; the
+    // Windows build reads nothing from it.
+#ifdef Q_OS_WIN
+    const QString hostWindow;
+#else
+    const QString hostWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW");
+    // The hosts end a saver with SIGTERM and xsecurelock resets it with
+    // SIGUSR1: a quit like any other (the windows are deleted below, the exit
+    // code is 0), and a new start of every view's cycle.
+    SignalNotifier signalNotifier;
+    QObject::connect(&signalNotifier, &SignalNotifier::terminationRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&signalNotifier, &SignalNotifier::restartRequested, &app, [] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (QtFractal *view = qobject_cast<QtFractal *>(widget))
+                view->restartCycle();
+        }
+    });
+#endif
+    const Launch launch = launchFromCommandLine(arguments, hostWindow);
     QList<QSharedPointer<QtMain>> saverWindows;
 
-    switch (modeFromArguments(arguments)) {
+    switch (launch.mode) {
     case Mode::Saver:
         saverWindows = QtMain::coverScreens(QGuiApplication::screens());
         // With no window there is nothing the user could end the saver through.
@@ -36,9 +58,9 @@ int main(int argc, char *argv[])
             return 1;
         return app.exec();
     case Mode::Preview: {
-        // Entry 2 is the host window's handle; when it is missing the empty
-        // text gives the null handle, and the first timer tick ends the program.
-        QtPreview *preview = new QtPreview(arguments.value(2));
+        // When the handle is missing the empty text gives the null handle,
+        // and the first timer tick ends the program.
+        QtPreview *preview = new QtPreview(launch.host);
         preview->show();
         const int code = app.exec();
         delete preview;

@@ -16,3 +16,62 @@ Mode modeFromArguments(const QStringList &arguments)
         return Mode::Settings;
     }
 }
+
+namespace {
+
+Launch windowsLaunch(const QStringList &arguments)
+{
+    Launch launch;
+    launch.mode = modeFromArguments(arguments);
+    if (launch.mode == Mode::Preview)
+        launch.host = arguments.value(2);
+    return launch;
+}
+
+} // namespace
+
+Launch launchFromCommandLine(const QStringList &arguments, const QString &xscreensaverWindow)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(xscreensaverWindow)
+    return windowsLaunch(arguments);
+#else
+    // XScreenSaver starts a hack as "vorluna --root" with the window in its
+    // environment, and its settings preview as "vorluna --root --window-id
+    // 0x...": the window always wins over --root. xsecurelock gives only the
+    // environment. The hack options are taken out wherever they stand, like
+    // the host's own option parser would, and the rest keeps the Windows rule.
+    QStringList rest;
+    bool root = false;
+    bool windowGiven = false;
+    QString window;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == 0) {
+            rest << argument;
+        } else if (argument == QLatin1String("-root") || argument == QLatin1String("--root")) {
+            root = true;
+        } else if (argument == QLatin1String("-fps") || argument == QLatin1String("--fps")) {
+            // Frame-rate display: accepted so that a host's stock options never
+            // fall through to the Windows rule.
+        } else if (argument == QLatin1String("-window-id") || argument == QLatin1String("--window-id")) {
+            // A missing id reads as an empty one: a window that does not exist.
+            windowGiven = true;
+            window = arguments.value(++i);
+        } else if (argument.startsWith(QLatin1String("-window-id="))
+                   || argument.startsWith(QLatin1String("--window-id="))) {
+            windowGiven = true;
+            window = argument.section(QLatin1Char('='), 1);
+        } else {
+            rest << argument;
+        }
+    }
+    if (windowGiven)
+        return Launch{Mode::Preview, window};
+    if (!xscreensaverWindow.isEmpty())
+        return Launch{Mode::Preview, xscreensaverWindow};
+    if (root)
+        return Launch{Mode::Saver, QString()};
+    return windowsLaunch(rest);
+#endif
+}

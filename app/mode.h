@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QStringList;
 
 // The screen-saver host's command line: "/s" runs the saver, "/p HANDLE" the
@@ -9,3 +11,22 @@ enum class Mode { Saver, Preview, Settings };
 // Chooses the mode from the application's argument list (entry 0 is the
 // program). Only the second character of the first argument counts.
 Mode modeFromArguments(const QStringList &arguments);
+
+// What a run is asked to do: the mode and, for the preview, the host
+// window's id as given (QtPreview reads it; empty when none was given).
+struct Launch
+{
+    Mode mode = Mode::Settings;
+    QString host;
+};
+
+// The whole start-up choice. On Windows it is the rule above alone, with the
+// handle in the argument after "/p". On X11 the forms of the X screen-saver
+// hosts (XScreenSaver, xsecurelock, MATE) come first:
+//   -window-id ID, --window-id ID, --window-id=ID   preview into window ID
+//   XSCREENSAVER_WINDOW=ID (xscreensaverWindow)      preview into window ID
+//   -root, --root                                     saver, full screen
+//   -fps, --fps                                       accepted, no effect
+// in that order of precedence; an empty xscreensaverWindow counts as unset.
+// Whatever else is on the line then goes through the rule above.
+Launch launchFromCommandLine(const QStringList &arguments, const QString &xscreensaverWindow);

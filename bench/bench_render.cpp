@@ -1,129 +1,129 @@
 // Frame costs of the fractal image at screen sizes: from scratch, incremental
 // (first and later cycles), and the floors a frame cannot go below (colouring
-// every pixel through the table, copying the image). Run:
+// every pixel through the table, copying the image). Each ratio is measured
+// inside one benchmark, its two sides frame by frame in turn, so that the
+// load of a shared machine weighs on both alike. Run:
 //   build/bin/vorluna-bench --benchmark_counters_tabular=true
 
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
 #include "render/qtpalette.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QMap>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr int FirstLimit = 10;
-constexpr int LastLimit = 401;
-
-struct Sizes
+struct ScreenSize
 {
     int w;
     int h;
 };
-const Sizes sizes[] = {{1920, 1080}, {3840, 2160}};
+const ScreenSize screenSizes[] = {{1920, 1080}, {3840, 2160}};
 
-// Mean frame times in ms, per size, gathered for the ratios at the end.
-struct Results
+template<typename Work>
+double timeMs(Work work)
 {
-    double scratchCycle = 0;
-    double incrementalCycle = 0;
-    double laterFrame = 0;
-    double firstCycleFrame = 0;
-    double colorFloor = 0;
-    double firstScratch = 0;
-    double firstIncremental = 0;
-};
-QMap<int, Results> results;
-
-void defaultPalette(QtPalette &palette)
-{
-    palette.reset(Qt::black, Qt::white);
-    palette.setColorAt(0.125, Qt::red);
-    palette.setColorAt(0.25, QColor(255, 165, 0));
-    palette.setColorAt(0.375, Qt::yellow);
-    palette.setColorAt(0.5, Qt::green);
-    palette.setColorAt(0.625, Qt::blue);
-    palette.setColorAt(0.75, Qt::darkBlue);
-    palette.setColorAt(0.875, QColor(139, 0, 255));
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
 }
 
-struct CycleTimes
+// The least a frame can cost: every pixel's count looked up in a table of
+// the top limit's colours and stored, as the colouring pass does.
+class ColorFloor
+{
+public:
+    explicit ColorFloor(std::size_t pixels)
+        : m_counts(pixels)
+        , m_table(FractalAnimation::LastLimit + 1)
+        , m_image(pixels)
+    {
+        for (std::size_t i = 0; i < pixels; ++i)
+            m_counts[i] = quint16((i * 2654435761u) % m_table.size());
+        for (std::size_t i = 0; i < m_table.size(); ++i)
+            m_table[i] = qRgb(int(i % 256), int(i * 7 % 256), int(i * 13 % 256));
+    }
+
+    void run()
+    {
+        for (std::size_t i = 0; i < m_image.size(); ++i)
+            m_image[i] = m_table[m_counts[i]];
+        benchmark::DoNotOptimize(m_image.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<quint16> m_counts;
+    std::vector<QRgb> m_table;
+    std::vector<QRgb> m_image;
+};
+
+// Frame times of one series, in ms.
+struct Times
 {
     double total = 0;
     double worst = 0;
     double first = 0;
+    int count = 0;
+
+    void add(double ms)
+    {
+        if (count == 0)
+            first = ms;
+        total += ms;
+        worst = std::max(worst, ms);
+        ++count;
+    }
+    double mean() const { return total / count; }
+    double meanAfterFirst() const { return (total - first) / (count - 1); }
 };
 
+// Steps one cycle of the animation, as a view does: 'frame' gets each limit
+// with the palette's table sized to it.
 template<typename Frame>
-CycleTimes timeCycle(Frame frame)
+void forEachFrameOfCycle(FractalAnimation &animation, Frame frame)
 {
-    CycleTimes times;
-    QElapsedTimer timer;
-    for (int limit = FirstLimit; limit <= LastLimit; ++limit) {
-        timer.start();
-        frame(limit);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        times.total += ms;
-        times.worst = std::max(times.worst, ms);
-        if (limit == FirstLimit)
-            times.first = ms;
+    for (int i = 0; i < FractalAnimation::FramesPerCycle; ++i) {
+        animation.palette().setSize(animation.iterations());
+        frame(animation.iterations(), animation.palette());
+        animation.advance();
     }
-    return times;
 }
 
-void setCycleCounters(benchmark::State &state, const CycleTimes &times)
+void setCycleCounters(benchmark::State &state, const Times &times)
 {
-    const int frames = LastLimit - FirstLimit + 1;
     state.counters["cycle_s"] = times.total / 1000;
-    state.counters["mean_ms"] = times.total / frames;
+    state.counters["mean_ms"] = times.mean();
     state.counters["worst_ms"] = times.worst;
     state.counters["first_ms"] = times.first;
 }
 
-void fromScratchCycle(benchmark::State &state)
-{
-    const QSize size(int(state.range(0)), int(state.range(1)));
-    QtPalette palette(Qt::black, Qt::white);
-    defaultPalette(palette);
-    QImage image;
-    for (auto _ : state) {
-        const CycleTimes times = timeCycle([&](int limit) {
-            FractalImage::renderReference(image, size, limit, palette);
-            benchmark::DoNotOptimize(image.constBits());
-        });
-        setCycleCounters(state, times);
-        results[size.width()].scratchCycle = times.total;
-    }
-}
-
+// One view's first or later cycle: frame times and the memory kept.
 void incrementalCycles(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     const bool later = state.range(2) != 0;
-    QtPalette palette(Qt::black, Qt::white);
-    defaultPalette(palette);
     for (auto _ : state) {
+        FractalAnimation animation;
         FractalImage fractal;
+        Times times;
         std::size_t peakState = 0;
         std::size_t peakPending = 0;
-        const auto frame = [&](int limit) {
-            benchmark::DoNotOptimize(fractal.render(size, limit, palette).constBits());
+        const auto frame = [&](int limit, const QtPalette &palette) {
+            times.add(timeMs([&] { benchmark::DoNotOptimize(fractal.render(size, limit, palette).constBits()); }));
             peakState = std::max(peakState, fractal.stateBytes());
             peakPending = std::max(peakPending, fractal.pendingCount());
         };
-        CycleTimes times = timeCycle(frame);
-        Results &r = results[size.width()];
+        forEachFrameOfCycle(animation, frame);
         if (later) {
-            palette.setColorAt(0.5, Qt::cyan); // a new cycle's palette
-            times = timeCycle(frame);
-            r.laterFrame = times.total / (LastLimit - FirstLimit + 1);
-        } else {
-            r.incrementalCycle = times.total;
-            r.firstCycleFrame = (times.total - times.first) / (LastLimit - FirstLimit);
+            times = Times();
+            forEachFrameOfCycle(animation, frame); // with the first random palette
         }
         setCycleCounters(state, times);
         const double pixels = double(size.width()) * size.height();
@@ -135,23 +135,11 @@ void incrementalCycles(benchmark::State &state)
     }
 }
 
-// The least a frame can cost: every count looked up in a 401-entry table.
 void colorFloor(benchmark::State &state)
 {
-    const std::size_t pixels = std::size_t(state.range(0)) * std::size_t(state.range(1));
-    std::vector<quint16> counts(pixels);
-    for (std::size_t i = 0; i < pixels; ++i)
-        counts[i] = quint16((i * 2654435761u) % 402);
-    std::vector<QRgb> table(402);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = qRgb(int(i % 256), int(i * 7 % 256), int(i * 13 % 256));
-    std::vector<QRgb> image(pixels);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < pixels; ++i)
-            image[i] = table[counts[i]];
-        benchmark::DoNotOptimize(image.data());
-        benchmark::ClobberMemory();
-    }
+    ColorFloor floor(std::size_t(state.range(0)) * std::size_t(state.range(1)));
+    for (auto _ : state)
+        floor.run();
 }
 
 void copyFloor(benchmark::State &state)
@@ -165,86 +153,100 @@ void copyFloor(benchmark::State &state)
     }
 }
 
-// The first frame after a resize, at limit 10: incremental (which also sets
-// up its state) against a from-scratch frame into a fresh image, as the view
-// computed every frame before it kept any state. The sizes alternate between
-// two heights so that every incremental frame starts over.
+// The first frame after a resize, at the first limit: incremental (which
+// also sets up its state) against a from-scratch frame into a fresh image,
+// as the view computed every frame before it kept any state, in turn. The
+// sizes alternate between two heights so that every incremental frame
+// starts over.
 void firstFrame(benchmark::State &state)
 {
-    const QSize sizes[] = {QSize(int(state.range(0)), int(state.range(1))),
-                           QSize(int(state.range(0)), int(state.range(1)) - 1)};
-    QtPalette palette(Qt::black, Qt::white);
-    defaultPalette(palette);
+    const QSize alternating[] = {QSize(int(state.range(0)), int(state.range(1))),
+                                 QSize(int(state.range(0)), int(state.range(1)) - 1)};
+    FractalAnimation animation;
+    const int limit = animation.iterations();
+    animation.palette().setSize(limit);
+    const QtPalette &palette = animation.palette();
     FractalImage fractal;
-    fractal.render(sizes[1], FirstLimit, palette);
-    QElapsedTimer timer;
+    fractal.render(alternating[1], limit, palette);
     double bestScratch = 1e9;
     double bestIncremental = 1e9;
     int round = 0;
     for (auto _ : state) {
-        const QSize size = sizes[round++ % 2];
-        timer.start();
-        {
+        const QSize size = alternating[round++ % 2];
+        bestScratch = std::min(bestScratch, timeMs([&] {
             QImage image;
-            FractalImage::renderReference(image, size, FirstLimit, palette);
+            FractalImage::renderReference(image, size, limit, palette);
             benchmark::DoNotOptimize(image.constBits());
-        }
-        bestScratch = std::min(bestScratch, timer.nsecsElapsed() / 1e6);
-        timer.start();
-        benchmark::DoNotOptimize(fractal.render(size, FirstLimit, palette).constBits());
-        bestIncremental = std::min(bestIncremental, timer.nsecsElapsed() / 1e6);
+        }));
+        bestIncremental = std::min(bestIncremental, timeMs([&] {
+            benchmark::DoNotOptimize(fractal.render(size, limit, palette).constBits());
+        }));
     }
-    Results &r = results[int(state.range(0))];
-    r.firstScratch = bestScratch;
-    r.firstIncremental = bestIncremental;
     state.counters["scratch_ms"] = bestScratch;
     state.counters["incremental_ms"] = bestIncremental;
+    state.counters["incremental/scratch"] = bestIncremental / bestScratch;
 }
 
-// The colour floor again, timed by hand so the ratios can use it.
-void recordColorFloor(int w, int h)
-{
-    const std::size_t pixels = std::size_t(w) * std::size_t(h);
-    std::vector<quint16> counts(pixels);
-    for (std::size_t i = 0; i < pixels; ++i)
-        counts[i] = quint16((i * 2654435761u) % 402);
-    std::vector<QRgb> table(402, qRgb(1, 2, 3));
-    std::vector<QRgb> image(pixels);
-    QElapsedTimer timer;
-    double best = 1e9;
-    for (int round = 0; round < 20; ++round) {
-        timer.start();
-        for (std::size_t i = 0; i < pixels; ++i)
-            image[i] = table[counts[i]];
-        benchmark::DoNotOptimize(image.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    results[w].colorFloor = best;
-}
-
+// Each ratio's two sides timed in turn, frame by frame, with nothing else in
+// between: a from-scratch frame against the incremental frame over a first
+// cycle; then, for a second view, the incremental frame against a pass of the
+// colouring floor over its first and its second cycle.
 void ratios(benchmark::State &state)
 {
-    const int w = int(state.range(0));
-    for (auto _ : state)
-        recordColorFloor(w, int(state.range(1)));
-    const Results &r = results[w];
-    state.counters["scratch/incremental_cycle"] = r.scratchCycle / r.incrementalCycle;
-    state.counters["later_frame/color_floor"] = r.laterFrame / r.colorFloor;
-    state.counters["first_cycle_frame/color_floor"] = r.firstCycleFrame / r.colorFloor;
-    state.counters["first_frame_incremental/scratch"] = r.firstIncremental / r.firstScratch;
-    state.counters["color_floor_ms"] = r.colorFloor;
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const auto incremental = [&size](FractalImage &fractal, int limit, const QtPalette &palette) {
+        return timeMs([&] { benchmark::DoNotOptimize(fractal.render(size, limit, palette).constBits()); });
+    };
+    for (auto _ : state) {
+        Times scratch;
+        Times scratchSide;
+        {
+            FractalAnimation animation;
+            FractalImage fractal;
+            QImage image;
+            forEachFrameOfCycle(animation, [&](int limit, const QtPalette &palette) {
+                scratch.add(timeMs([&] {
+                    FractalImage::renderReference(image, size, limit, palette);
+                    benchmark::DoNotOptimize(image.constBits());
+                }));
+                scratchSide.add(incremental(fractal, limit, palette));
+            });
+        }
+        Times firstCycle;
+        Times laterCycle;
+        Times floorPasses;
+        {
+            FractalAnimation animation;
+            FractalImage fractal;
+            ColorFloor floor(std::size_t(size.width()) * std::size_t(size.height()));
+            for (Times *cycle : {&firstCycle, &laterCycle}) {
+                forEachFrameOfCycle(animation, [&](int limit, const QtPalette &palette) {
+                    cycle->add(incremental(fractal, limit, palette));
+                    floorPasses.add(timeMs([&] { floor.run(); }));
+                });
+            }
+        }
+        const double floorMs = floorPasses.mean();
+        state.counters["scratch_cycle_s"] = scratch.total / 1000;
+        state.counters["scratch_mean_ms"] = scratch.mean();
+        state.counters["scratch_worst_ms"] = scratch.worst;
+        state.counters["color_floor_ms"] = floorMs;
+        state.counters["scratch/incremental_cycle"] = scratch.total / scratchSide.total;
+        // The first frame at a new size sets up the state; firstFrame weighs it.
+        state.counters["first_cycle_frame/color_floor"] = firstCycle.meanAfterFirst() / floorMs;
+        state.counters["later_frame/color_floor"] = laterCycle.mean() / floorMs;
+    }
 }
 
 void forEachSize(benchmark::internal::Benchmark *b)
 {
-    for (const Sizes &s : sizes)
+    for (const ScreenSize &s : screenSizes)
         b->Args({s.w, s.h});
 }
 
 void forEachSizeAndCycle(benchmark::internal::Benchmark *b)
 {
-    for (const Sizes &s : sizes) {
+    for (const ScreenSize &s : screenSizes) {
         b->Args({s.w, s.h, 0});
         b->Args({s.w, s.h, 1});
     }
@@ -256,7 +258,6 @@ BENCHMARK(colorFloor)->Apply(forEachSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(copyFloor)->Apply(forEachSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstFrame)->Apply(forEachSize)->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(incrementalCycles)->Apply(forEachSizeAndCycle)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(fromScratchCycle)->Apply(forEachSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ratios)->Apply(forEachSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

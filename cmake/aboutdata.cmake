@@ -43,13 +43,18 @@ endfunction()
 
 set(VORLUNA_ABOUT_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../dialogs/aboutdata.h.in)
 
+# Sets OUT to TEXT escaped for the inside of a C++ string literal.
+function(vorluna_cpp_literal text out)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # Writes DIRECTORY/dialogs/aboutdata.h from the current values.
 function(vorluna_write_about_data directory)
     vorluna_check_about_data()
     foreach(name VORLUNA_ABOUT_AUTHOR VORLUNA_ABOUT_AUTHOR_TITLE VORLUNA_ABOUT_URL VORLUNA_ABOUT_LINK_CAPTION)
-        string(REPLACE "\\" "\\\\" literal "${${name}}")
-        string(REPLACE "\"" "\\\"" literal "${literal}")
-        set(${name}_LITERAL "${literal}")
+        vorluna_cpp_literal("${${name}}" ${name}_LITERAL)
     endforeach()
     configure_file(${VORLUNA_ABOUT_TEMPLATE} ${directory}/dialogs/aboutdata.h @ONLY)
 endfunction()

@@ -33,7 +33,9 @@ public:
     Handle handle() const { return m_handle; }
 
     // Makes the native window child a child of this window, at its top-left
-    // corner. False, with child left where it was, when either window is gone.
+    // corner. False, with child left where it was, when either window is gone
+    // or this one cannot hold it: an X root or input-only window, the Windows
+    // desktop window.
     bool embed(Handle child) const;
     // The size of the client area, the inside of the window in pixels. False
     // when it cannot be read; size is then left as it was.

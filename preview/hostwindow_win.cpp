@@ -21,11 +21,12 @@ HostWindow::~HostWindow() = default;
 bool HostWindow::embed(Handle child) const
 {
     // SetParent with a null parent would only confirm the desktop as parent;
-    // a null or stale handle is refused before anything moves. SetParent
-    // leaves the child's WS_POPUP style alone: the host clips and moves it
-    // like a child all the same.
+    // a null or stale handle is refused before anything moves, and so is the
+    // desktop window itself: it is always visible, so nothing would end the
+    // view. SetParent leaves the child's WS_POPUP style alone: the host clips
+    // and moves it like a child all the same.
     const HWND host = toHwnd(m_handle);
-    if (!host || !IsWindow(host))
+    if (!host || !IsWindow(host) || host == GetDesktopWindow())
         return false;
     return SetParent(toHwnd(child), host) != nullptr;
 }

@@ -12,7 +12,7 @@ namespace {
 // X window ids are 32-bit; 0 (None) and anything wider name no window.
 xcb_window_t windowId(HostWindow::Handle handle)
 {
-    return handle > 0xffffffffu ? XCB_WINDOW_NONE : xcb_window_t(handle);
+    return handle > 0xffffffffu ? xcb_window_t(XCB_WINDOW_NONE) : xcb_window_t(handle);
 }
 
 // The window's attributes, or null when it does not exist; free() the result.
@@ -25,6 +25,19 @@ xcb_get_window_attributes_reply_t *attributes(xcb_connection_t *connection, xcb_
         connection, xcb_get_window_attributes(connection, window), &error);
     std::free(error);
     return reply;
+}
+
+// True when the window is the root of its screen (of any screen); false too
+// when it does not exist.
+bool isRoot(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_generic_error_t *error = nullptr;
+    xcb_query_tree_reply_t *tree
+        = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), &error);
+    std::free(error);
+    const bool root = tree && tree->root == window;
+    std::free(tree);
+    return root;
 }
 
 } // namespace
@@ -45,19 +58,21 @@ bool HostWindow::embed(Handle child) const
 {
     const xcb_window_t host = windowId(m_handle);
     const xcb_window_t window = windowId(child);
-    // Only an input-output window can hold a drawable child.
+    // Only an input-output window can hold a drawable child, and a root
+    // window is no host: it is always visible, so nothing would end the view.
     xcb_get_window_attributes_reply_t *hostAttributes = attributes(m_connection, host);
     const bool canHold = hostAttributes && hostAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
     std::free(hostAttributes);
-    if (!canHold || window == XCB_WINDOW_NONE)
+    if (!canHold || isRoot(m_connection, host) || window == XCB_WINDOW_NONE)
         return false;
     // Waiting for the answer also orders this request before every later one
     // of Qt's own connection, the map of the shown widget among them: the
     // window is never mapped on the root first.
     xcb_generic_error_t *error = xcb_request_check(
         m_connection, xcb_reparent_window_checked(m_connection, window, host, 0, 0));
+    const bool reparented = !error;
     std::free(error);
-    return !error;
+    return reparented;
 }
 
 bool HostWindow::clientSize(Size *size) const

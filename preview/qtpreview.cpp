@@ -2,28 +2,66 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QtMath>
 
 QtPreview::QtPreview(const QString &host, QWidget *parent)
     : QtFractal(parent)
-    , m_host(host.toUInt(nullptr, 10))
+    , m_host(hostHandle(host))
 {
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     // winId() creates the native window, still unshown (on X11 it ends in a
     // round trip, so the window exists on the server before the layer's own
     // connection reparents it). Embedded now, it is never mapped as a
     // top-level window of its own. Qt is not told of the new parent and keeps
-    // treating the window as top-level; it reparents a window only when asked
-    // to, and the view is placed once, here, so nothing moves it back.
-    m_host.embed(winId());
-    // A host whose size cannot be read is a null or stale handle. The view
-    // then takes an empty size, 0 x 0: Qt never maps an empty window, so
-    // nothing stray shows until the first timer tick, the watch's, ends the
-    // program.
+    // treating the window as top-level.
+    m_embedded = m_host.embed(winId());
+    // A view that is not embedded takes an empty size, 0 x 0: Qt never maps
+    // an empty window, so nothing stray shows until the first timer tick, the
+    // watch's, ends the program.
     HostWindow::Size client;
-    m_host.clientSize(&client);
-    move(0, 0);
-    resize(client.width, client.height);
+    if (m_embedded)
+        m_host.clientSize(&client);
+    fillHost(client);
     startTimer(1000, Qt::CoarseTimer);
+}
+
+HostWindow::Handle QtPreview::hostHandle(const QString &host)
+{
+#ifdef Q_OS_WIN
+    return host.toUInt(nullptr, 10);
+#else
+    // X window ids are 32-bit; xsecurelock writes them in decimal, XScreenSaver
+    // in hexadecimal. Only ASCII digits count: no sign, space or second prefix.
+    const bool hex = host.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const QString digits = hex ? host.mid(2) : host;
+    if (digits.isEmpty())
+        return 0;
+    quint64 value = 0;
+    for (const QChar character : digits) {
+        const char c = character.toLower().toLatin1();
+        const int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return 0;
+        value = value * (hex ? 16 : 10) + quint64(digit);
+        if (value > 0xffffffffu)
+            return 0;
+    }
+    return HostWindow::Handle(value);
+#endif
+}
+
+void QtPreview::fillHost(const HostWindow::Size &hostSize)
+{
+    m_hostSize = hostSize;
+    // The host's size is in device pixels, the widget's in its own units: at
+    // a scale factor of 2 the view is half as many units wide. Rounded up, so
+    // a host of an odd size is covered to its last pixel (the host clips).
+    const qreal ratio = devicePixelRatioF();
+    const QSize size(qCeil(hostSize.width / ratio), qCeil(hostSize.height / ratio));
+    // Always with the position: Qt believes the window top-level and reads its
+    // position back relative to the root, so a bare resize would move the
+    // view away from the host's corner.
+    setGeometry(QRect(QPoint(0, 0), size));
 }
 
 void QtPreview::timerEvent(QTimerEvent *event)
@@ -31,6 +69,13 @@ void QtPreview::timerEvent(QTimerEvent *event)
     QtFractal::timerEvent(event);
     // Every tick watches, the 100 ms refresh ticks included, so a closed
     // settings page ends the preview within about a tenth of a second.
-    if (!m_host.isVisible())
+    if (!m_embedded || !m_host.isVisible()) {
         QCoreApplication::quit();
+        return;
+    }
+#ifndef Q_OS_WIN
+    HostWindow::Size client;
+    if (m_host.clientSize(&client) && (client.width != m_hostSize.width || client.height != m_hostSize.height))
+        fillHost(client);
+#endif
 }

@@ -5,21 +5,35 @@
 
 class QString;
 
-// The fractal view inside the screen-saver host's preview pane: a borderless
-// child of the host's window, filling its client area, that ends the program
-// once that window is hidden or destroyed.
+// The fractal view inside the screen-saver host's window: a borderless child
+// of that window, filling its client area, that ends the program once the
+// window is hidden or destroyed. On X11 it also follows the window's size, as
+// XScreenSaver's windows change with the monitor's mode and its settings
+// preview grows with its dialog; on Windows it is sized once.
+//
+// A window that cannot hold the view (none at all, a stale id, an X root or
+// input-only window, the Windows desktop) gets no view: nothing is shown and
+// the first timer tick ends the program.
 class QtPreview : public QtFractal
 {
     Q_OBJECT
 
 public:
-    // host is the host window's handle in decimal; anything that is not a
-    // 32-bit unsigned decimal number gives the null handle.
+    // host is the host window's handle in decimal (on X11 also hexadecimal
+    // after "0x"); anything else gives the null handle.
     explicit QtPreview(const QString &host, QWidget *parent = nullptr);
+
+    // The handle that host text names: 0 unless it is a whole number of the
+    // platform's form that fits in 32 bits.
+    static HostWindow::Handle hostHandle(const QString &host);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    void fillHost(const HostWindow::Size &hostSize);
+
     HostWindow m_host;
+    bool m_embedded = false;
+    HostWindow::Size m_hostSize;
 };

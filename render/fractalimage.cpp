@@ -82,11 +82,10 @@ QVector<QRgb> FractalImage::colorTable(const QtPalette &palette, int limit)
     return table;
 }
 
-void FractalImage::renderReference(QImage &image, const QSize &size, int limit, QtPalette &palette)
+void FractalImage::renderReference(QImage &image, const QSize &size, int limit, const QtPalette &palette)
 {
     if (image.size() != size || image.format() != QImage::Format_RGB32)
         image = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
-    palette.setSize(limit);
     if (image.isNull())
         return;
 
@@ -101,12 +100,11 @@ void FractalImage::renderReference(QImage &image, const QSize &size, int limit, 
     }
 }
 
-const QImage &FractalImage::render(const QSize &size, int limit, QtPalette &palette)
+const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette &palette)
 {
     if (size != m_size)
         restart(size);
     limit = qBound(0, limit, MaxLimit);
-    palette.setSize(limit);
     if (m_image.isNull())
         return m_image;
 

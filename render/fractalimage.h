@@ -43,16 +43,18 @@ public:
     static QVector<QRgb> colorTable(const QtPalette &palette, int limit);
 
     // Computes every pixel from scratch into 'image' (reallocated only when
-    // its size or format differs). The palette's table is resized to 'limit'.
-    static void renderReference(QImage &image, const QSize &size, int limit, QtPalette &palette);
+    // its size or format differs). The palette's table must already have
+    // 'limit' entries.
+    static void renderReference(QImage &image, const QSize &size, int limit, const QtPalette &palette);
 
     // The same picture as renderReference(), from the kept state. A new size
-    // starts over. The palette's table is resized to 'limit'. The image is
-    // null for an empty size. It wraps storage owned by this object, and so do
-    // its shallow copies: they are valid until the next call; use
-    // QImage::copy() to keep a frame. Limits above MaxLimit count as MaxLimit.
+    // starts over. The palette's table must already have 'limit' entries.
+    // The image is null for an empty size. It wraps storage owned by this
+    // object, and so do its shallow copies: they are valid until the next
+    // call; use QImage::copy() to keep a frame. Limits above MaxLimit count
+    // as MaxLimit.
     static constexpr int MaxLimit = 65534;
-    const QImage &render(const QSize &size, int limit, QtPalette &palette);
+    const QImage &render(const QSize &size, int limit, const QtPalette &palette);
 
     // Count of pixel (x, y) at 'limit', valid for limits up to the highest
     // rendered at the current size.

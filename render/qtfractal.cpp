@@ -5,7 +5,6 @@
 #include <QOpenGLBuffer>
 #include <QOpenGLTexture>
 #include <QTimerEvent>
-#include <cstdlib>
 
 QtFractal::QtFractal(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -17,13 +16,7 @@ QtFractal::QtFractal(QWidget *parent)
         buffer->setUsagePattern(QOpenGLBuffer::StaticDraw);
 
     m_palette = new QtPalette(Qt::black, Qt::white);
-    m_palette->setColorAt(0.125, Qt::red);
-    m_palette->setColorAt(0.25, QColor(255, 165, 0, 255));
-    m_palette->setColorAt(0.375, Qt::yellow);
-    m_palette->setColorAt(0.5, Qt::green);
-    m_palette->setColorAt(0.625, Qt::blue);
-    m_palette->setColorAt(0.75, Qt::darkBlue);
-    m_palette->setColorAt(0.875, QColor(139, 0, 255, 255));
+    FractalAnimation::setDefaultStops(*m_palette);
 }
 
 QtFractal::~QtFractal()
@@ -75,7 +68,9 @@ void QtFractal::initializeGL()
 
 void QtFractal::resizeGL(int w, int h)
 {
-    glViewport(0, 0, w, h);
+    // w and h are in widget units; the framebuffer is in device pixels.
+    const QSize pixels = QSize(w, h) * devicePixelRatioF();
+    glViewport(0, 0, pixels.width(), pixels.height());
     setupProjection();
     buildQuad();
 }
@@ -138,7 +133,11 @@ void QtFractal::paintGL()
 
 const QImage &QtFractal::computeImage()
 {
-    return m_fractal.render(size(), m_iterations, *m_palette);
+    m_palette->setSize(m_iterations);
+    // One computed pixel per device pixel, as QOpenGLWidget sizes its
+    // framebuffer; the quad and the projection stay in widget units, so at a
+    // scale factor of 2 the texture maps onto the screen one to one.
+    return m_fractal.render(size() * devicePixelRatioF(), m_iterations, *m_palette);
 }
 
 void QtFractal::renderFractal()
@@ -174,21 +173,15 @@ void QtFractal::uploadImage(const QImage &image)
 
 void QtFractal::advanceAnimation()
 {
-    if (m_iterations < LastLimit) {
-        ++m_iterations;
-        return;
-    }
-    m_iterations = FirstLimit;
-    m_palette->reset(Qt::black, Qt::white);
-    const int n = std::rand() % 20;
-    for (int i = 1; i <= n + 10; ++i)
-        m_palette->setColorAt(double(i) / double(n + 11), randomColor());
+    FractalAnimation::advance(m_iterations, *m_palette);
+}
+
+void QtFractal::restartCycle()
+{
+    m_iterations = FractalAnimation::FirstLimit;
 }
 
 QColor QtFractal::randomColor() const
 {
-    const int blue = std::rand() % 256;
-    const int green = std::rand() % 256;
-    const int red = std::rand() % 256;
-    return QColor(red, green, blue, 255);
+    return FractalAnimation::randomColor();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/aboutdata.h"
 #include "dialogs/qtabout.h"
 #include "dialogs/qtsettings.h"
+#include "expectedabout.h"
 #include "render/qtfractal.h"
 
 #include <QDesktopServices>
@@ -174,16 +175,15 @@ void TestDialogs::aboutContents()
 
     auto *credit = qobject_cast<QLabel *>(grid->itemAtPosition(0, 0)->widget());
     QVERIFY(credit);
-    QCOMPARE(credit->text(), QtAbout::creditText(QString::fromUtf8(AboutData::AuthorTitle),
-                                                 QString::fromUtf8(AboutData::Author)));
+    // "Written by the Vorluna authors" as configured by default.
+    QCOMPARE(credit->text(), QString::fromUtf8(ExpectedAbout::Credit));
     QCOMPARE(credit->textFormat(), Qt::PlainText);
     QCOMPARE(credit->font().weight(), int(QFont::Bold));
     QCOMPARE(grid->itemAtPosition(0, 0)->alignment(), Qt::AlignCenter);
 
     auto *link = qobject_cast<QLabel *>(grid->itemAtPosition(1, 0)->widget());
     QVERIFY(link);
-    QCOMPARE(link->text(), QtAbout::linkText(QString::fromUtf8(AboutData::Url),
-                                             QString::fromUtf8(AboutData::LinkCaption)));
+    QCOMPARE(link->text(), QString::fromUtf8(ExpectedAbout::Link));
     QCOMPARE(link->textFormat(), Qt::RichText);
     QCOMPARE(link->textInteractionFlags(), Qt::TextBrowserInteraction);
     QVERIFY(link->openExternalLinks());

@@ -1,3 +1,4 @@
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
 #include "render/qtpalette.h"
 
@@ -70,15 +71,21 @@ void TestFractalImage::cornerMapping()
 
 void TestFractalImage::referenceImage()
 {
-    QtPalette palette(Qt::black, Qt::white);
+    // The first stop is not black, so the interior (black) and the points
+    // that never escape (the first stop's colour) cannot be mistaken.
+    const QColor firstStop(0, 96, 160);
+    QtPalette palette(firstStop, Qt::white);
     palette.setColorAt(0.5, Qt::red);
+    palette.setSize(10);
     QImage image;
     FractalImage::renderReference(image, QSize(8, 5), 10, palette);
     QCOMPARE(image.size(), QSize(8, 5));
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    QCOMPARE(palette.size(), 10);
     // Row 0 is im = -1: its first pixel is c = -2.5 - 1i, which escapes at 4.
     QCOMPARE(image.pixel(0, 0), palette.colorAt(4).rgb());
+    // Row 2 is im = 0: c = -2 never escapes, c = 0 is in the cardioid.
+    QCOMPARE(image.pixel(1, 2), firstStop.rgb());
+    QCOMPARE(image.pixel(5, 2), qRgb(0, 0, 0));
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 8; ++x) {
             const int k = FractalImage::escapeCount(FractalImage::realAt(x, 8), FractalImage::imagAt(y, 5), 10);
@@ -88,6 +95,7 @@ void TestFractalImage::referenceImage()
     }
     // Same size again: the image is reused, not reallocated.
     const uchar *bits = image.constBits();
+    palette.setSize(11);
     FractalImage::renderReference(image, QSize(8, 5), 11, palette);
     QCOMPARE(image.constBits(), bits);
 }
@@ -107,6 +115,7 @@ void TestFractalImage::degenerateSizes()
 {
     QFETCH(QSize, size);
     QtPalette palette(Qt::black, Qt::white);
+    palette.setSize(10);
     QImage image(4, 4, QImage::Format_RGB32);
     FractalImage::renderReference(image, size, 10, palette);
     if (size.isEmpty()) {
@@ -140,7 +149,8 @@ void TestFractalImage::incrementalMatchesReference()
 {
     QFETCH(QSize, size);
     QFETCH(QSize, resizedTo);
-    QtPalette palette(Qt::black, Qt::white);
+    // A first stop other than black: counts at and past the limit take it.
+    QtPalette palette(QColor(0, 96, 160), Qt::white);
     palette.setColorAt(0.3, Qt::red);
     palette.setColorAt(0.6, Qt::blue);
     FractalImage incremental;
@@ -148,9 +158,10 @@ void TestFractalImage::incrementalMatchesReference()
     for (int cycle = 0; cycle < 2; ++cycle) {
         if (cycle == 1)
             palette.setColorAt(0.6, Qt::green);
-        for (int limit = 10; limit <= 401; ++limit) {
+        for (int limit = FractalAnimation::FirstLimit; limit <= FractalAnimation::LastLimit; ++limit) {
             if (cycle == 0 && limit == 200)
                 size = resizedTo;
+            palette.setSize(limit);
             const QImage &image = incremental.render(size, limit, palette);
             FractalImage::renderReference(reference, size, limit, palette);
             for (int y = 0; y < size.height(); ++y) {
@@ -172,9 +183,9 @@ void TestFractalImage::incrementalMatchesReference()
 void TestFractalImage::incrementalEmptySize()
 {
     QtPalette palette(Qt::black, Qt::white);
+    palette.setSize(11);
     FractalImage incremental;
     QVERIFY(incremental.render(QSize(0, 9), 10, palette).isNull());
-    QCOMPARE(palette.size(), 10);
     QCOMPARE(incremental.render(QSize(3, 2), 11, palette).size(), QSize(3, 2));
     QVERIFY(incremental.render(QSize(3, 0), 12, palette).isNull());
     QCOMPARE(incremental.stateBytes(), std::size_t(0));

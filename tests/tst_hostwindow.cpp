@@ -14,7 +14,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void embed();
-    void refusesInputOnlyHost();
+    void refusesHost_data();
+    void refusesHost();
     void visibility();
     void badHandles_data();
     void badHandles();
@@ -60,7 +61,7 @@ xcb_window_t TestHostWindow::parentOf(xcb_window_t window)
 {
     xcb_query_tree_reply_t *tree
         = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
-    const xcb_window_t parent = tree ? tree->parent : XCB_WINDOW_NONE;
+    const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
     std::free(tree);
     return parent;
 }
@@ -92,14 +93,26 @@ void TestHostWindow::embed()
     xcb_destroy_window(m_connection, host);
 }
 
-void TestHostWindow::refusesInputOnlyHost()
+// Windows that exist but cannot hold the view: an input-only window has no
+// pixels, and the root is always visible, so nothing would end a view in it.
+void TestHostWindow::refusesHost_data()
 {
-    const xcb_window_t host = createWindow(m_root, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_ONLY);
-    const xcb_window_t child = createWindow(m_root, 30, 40);
+    QTest::addColumn<bool>("root");
+    QTest::newRow("input-only window") << false;
+    QTest::newRow("root window") << true;
+}
+
+void TestHostWindow::refusesHost()
+{
+    QFETCH(bool, root);
+    const xcb_window_t host = root ? m_root : createWindow(m_root, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_ONLY);
+    const xcb_window_t frame = createWindow(m_root, 60, 60);
+    const xcb_window_t child = createWindow(frame, 30, 40);
     QVERIFY(!HostWindow(host).embed(child));
-    QCOMPARE(parentOf(child), m_root);
-    xcb_destroy_window(m_connection, host);
-    xcb_destroy_window(m_connection, child);
+    QCOMPARE(parentOf(child), frame);
+    if (!root)
+        xcb_destroy_window(m_connection, host);
+    xcb_destroy_window(m_connection, frame);
 }
 
 // Visible means viewable, as IsWindowVisible means it: mapped, and every

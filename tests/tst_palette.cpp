@@ -1,6 +1,21 @@
+#include "render/fractalanimation.h"
 #include "render/qtpalette.h"
 
 #include <QtTest>
+
+namespace {
+
+// Stops like those of a new cycle: black, ten colours at i / 11, white.
+void setRandomLikeStops(QtPalette &palette)
+{
+    const QColor inner[] = {{211, 134, 83}, {17, 240, 96}, {250, 25, 180}, {64, 64, 200}, {120, 220, 30},
+                            {5, 90, 160},   {230, 200, 10}, {70, 10, 40},  {180, 180, 255}, {33, 150, 99}};
+    palette.reset(Qt::black, Qt::white);
+    for (int i = 1; i <= 10; ++i)
+        palette.setColorAt(double(i) / 11.0, inner[i - 1]);
+}
+
+} // namespace
 
 class TestPalette : public QObject
 {
@@ -10,6 +25,8 @@ private slots:
     void blackToWhite_data();
     void blackToWhite();
     void defaultStopsAtNineEntries();
+    void betweenStops_data();
+    void betweenStops();
     void emptyTable();
     void replaceStop();
     void resetKeepsTableUntilResized();
@@ -20,37 +37,81 @@ void TestPalette::blackToWhite_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QRgb>("expected");
-    QTest::newRow("first") << 0 << qRgb(0, 0, 0);
-    QTest::newRow("middle") << 1 << QRgb(0xFF808080);
-    QTest::newRow("last") << 2 << qRgb(255, 255, 255);
-    QTest::newRow("past the end") << 3 << qRgb(0, 0, 0);
-    QTest::newRow("negative") << -1 << qRgb(0, 0, 0);
-    QTest::newRow("far negative") << INT_MIN << qRgb(0, 0, 0);
+    QTest::addColumn<quint16>("level"); // each component, at 16 bits
+    QTest::newRow("first") << 0 << qRgb(0, 0, 0) << quint16(0);
+    QTest::newRow("middle") << 1 << QRgb(0xFF808080) << quint16(32768);
+    QTest::newRow("last") << 2 << qRgb(255, 255, 255) << quint16(65535);
+    QTest::newRow("past the end") << 3 << qRgb(0, 0, 0) << quint16(0);
+    QTest::newRow("negative") << -1 << qRgb(0, 0, 0) << quint16(0);
+    QTest::newRow("far negative") << INT_MIN << qRgb(0, 0, 0) << quint16(0);
 }
 
 void TestPalette::blackToWhite()
 {
     QFETCH(int, index);
     QFETCH(QRgb, expected);
+    QFETCH(quint16, level);
     QtPalette palette(Qt::black, Qt::white);
     palette.setSize(3);
     QCOMPARE(palette.size(), 3);
-    QCOMPARE(palette.colorAt(index).rgba(), expected);
-    if (index == 1)
-        QCOMPARE(palette.colorAt(1).rgba64().red(), quint16(32768));
+    const QColor color = palette.colorAt(index);
+    QCOMPARE(color.rgba(), expected);
+    QCOMPARE(color.rgba64().red(), level);
+    QCOMPARE(color.rgba64().green(), level);
+    QCOMPARE(color.rgba64().blue(), level);
 }
 
 void TestPalette::defaultStopsAtNineEntries()
 {
     const QColor stops[] = {Qt::black,  Qt::red,      QColor(255, 165, 0), Qt::yellow, Qt::green,
                             Qt::blue,   Qt::darkBlue, QColor(139, 0, 255), Qt::white};
-    QtPalette palette(Qt::black, Qt::white);
-    for (int k = 1; k < 8; ++k)
-        palette.setColorAt(k / 8.0, stops[k]);
+    QtPalette palette(Qt::red, Qt::red);
+    FractalAnimation::setDefaultStops(palette);
     QCOMPARE(palette.stopCount(), 9);
     palette.setSize(9);
     for (int k = 0; k < 9; ++k)
         QCOMPARE(palette.colorAt(k).rgba64(), stops[k].rgba64());
+}
+
+// Entries strictly inside a later segment, in the 401-entry table of a
+// cycle's last frame: entries at the stops cannot show whether each segment
+// starts from the colour of the stop before it. Components at 16 bits,
+// worked out from (1 - t) * low + t * high.
+void TestPalette::betweenStops_data()
+{
+    QTest::addColumn<bool>("randomLike");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<quint16>("red");
+    QTest::addColumn<quint16>("green");
+    QTest::addColumn<quint16>("blue");
+    // f = 130 / 400 = 0.325: orange to yellow, t = 0.6.
+    QTest::newRow("default, orange to yellow") << false << 130 << quint16(65535) << quint16(56283) << quint16(0);
+    // f = 0.95: violet to white, t = 0.6.
+    QTest::newRow("default, violet to white") << false << 380 << quint16(53610) << quint16(39321) << quint16(65535);
+    // f = 0.675: stops 7/11 and 8/11, t = 0.425.
+    QTest::newRow("random-like, eighth segment") << true << 270 << quint16(41634) << quint16(30647) << quint16(5847);
+    // f = 0.975: stop 10/11 to white, t = 0.725.
+    QTest::newRow("random-like, last segment") << true << 390 << quint16(49845) << quint16(58114) << quint16(54510);
+}
+
+void TestPalette::betweenStops()
+{
+    QFETCH(bool, randomLike);
+    QFETCH(int, index);
+    QFETCH(quint16, red);
+    QFETCH(quint16, green);
+    QFETCH(quint16, blue);
+    QtPalette palette(Qt::black, Qt::white);
+    if (randomLike)
+        setRandomLikeStops(palette);
+    else
+        FractalAnimation::setDefaultStops(palette);
+    palette.setSize(401);
+    const QRgba64 color = palette.colorAt(index).rgba64();
+    QCOMPARE(color.red(), red);
+    QCOMPARE(color.green(), green);
+    QCOMPARE(color.blue(), blue);
+    QCOMPARE(color.alpha(), quint16(65535));
 }
 
 void TestPalette::emptyTable()

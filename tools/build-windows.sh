@@ -5,7 +5,8 @@
 # first use and again whenever the archive changes. The result is one
 # self-contained GUI executable: no Qt, compiler runtime or plugin DLL.
 # Tests, tools and benchmarks are host programs and are left out.
-# Usage: tools/build-windows.sh [BUILD_FOLDER]   (default: build-win)
+# Usage: tools/build-windows.sh [BUILD_FOLDER [CMAKE_OPTION...]]
+#        (default: build-win; the test command adds -DVORLUNA_WERROR=ON)
 # Prints the path of the executable, BUILD_FOLDER/bin/Vorluna.scr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,7 @@ if [ -z "$archive" ]; then
 fi
 qt=$PWD/.toolchains/qt5-win64
 build=${1:-build-win}
+shift || true
 
 [ -f "$archive" ] || { echo "build-windows.sh: $archive not found" >&2; exit 1; }
 stamp=$(stat -c '%s %Y' "$archive")
@@ -41,6 +43,6 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$qt" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DVORLUNA_BUILD_BENCHMARKS=OFF >/dev/null
+    -DBUILD_TESTING=OFF -DVORLUNA_BUILD_BENCHMARKS=OFF "$@" >/dev/null
 cmake --build "$build" --target vorluna
 echo "$build/bin/Vorluna.scr"

@@ -1,10 +1,11 @@
 // vorluna-frame: writes the N-th frame a freshly created view of WxH pixels
-// shows, top row of the screen first, by driving the view's own frame code.
+// shows, top row of the screen first, stepped by the view's own schedule and
+// computed by its own renderer, with no window or GL involved.
 
-#include "render/qtfractal.h"
+#include "render/fractalanimation.h"
+#include "render/fractalimage.h"
 #include "tools/toolcommandline.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
 #include <QRegularExpression>
@@ -52,15 +53,15 @@ int main(int argc, char *argv[])
     if (!parser.isSet(outputOption) || output.isEmpty())
         return commandLine.fail(QStringLiteral("--output FILE.png is required"));
 
-    QApplication app(argc, argv);
-    QtFractal view;
-    view.resize(size);
-    // Each frame's picture depends only on the limit and palette the view has
-    // reached, so earlier frames need not be computed, only stepped past.
+    // Each frame's picture depends only on the limit and palette the animation
+    // has reached, so earlier frames need not be computed, only stepped past.
+    FractalAnimation animation;
     for (int i = 1; i < frame; ++i)
-        view.advanceAnimation();
+        animation.advance();
+    animation.palette().setSize(animation.iterations());
+    FractalImage fractal;
     // The view draws image row 0 at the bottom; the file starts at the top.
-    const QImage shown = view.computeImage().mirrored(false, true);
+    const QImage shown = fractal.render(size, animation.iterations(), animation.palette()).mirrored(false, true);
     if (!shown.save(output, "PNG"))
         return commandLine.fail(QStringLiteral("cannot write '%1'").arg(output));
     return 0;

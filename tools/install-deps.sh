@@ -9,6 +9,8 @@ packages=(
     # running under X11 with software OpenGL
     xvfb xauth libgl1-mesa-dri x11-utils x11-xserver-utils xdotool imagemagick
     xserver-xorg-core xserver-xorg-video-dummy
+    # the Linux screen-saver hosts, and the checks of their entries
+    xscreensaver xscreensaver-data xscreensaver-gl xsecurelock libxml2-utils desktop-file-utils man-db
     # the Windows build and its tests
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
 )

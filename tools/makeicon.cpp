@@ -12,11 +12,10 @@
 // The output depends only on the renderer, never on Qt's image scaling or
 // colour conversion, so remaking the icon gives the same bytes.
 
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
-#include "render/qtfractal.h"
 #include "tools/toolcommandline.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QHash>
@@ -86,13 +85,15 @@ struct Frame
 // the set, without the thin antenna on its left.
 Frame squareFrame(int side, int limit)
 {
-    QtFractal view;
-    view.resize(side * 7 / 4, side);
-    while (view.iterations() < limit)
-        view.advanceAnimation();
-    const QImage image = view.computeImage().copy(qRound(side * 0.475), 0, side, side);
-    // Computing the frame has sized the view's palette to the limit.
-    return {image, FractalImage::colorTable(*view.palette(), limit)};
+    FractalAnimation animation;
+    while (animation.iterations() < limit)
+        animation.advance();
+    QtPalette &palette = animation.palette();
+    palette.setSize(limit);
+    FractalImage fractal;
+    const QImage &whole = fractal.render(QSize(side * 7 / 4, side), limit, palette);
+    const QImage image = whole.copy(qRound(side * 0.475), 0, side, side);
+    return {image, FractalImage::colorTable(palette, limit)};
 }
 
 IconImage trueColorImage(int side)
@@ -184,7 +185,6 @@ int main(int argc, char *argv[])
     if (!parser.isSet(outputOption) || output.isEmpty())
         return commandLine.fail(QStringLiteral("--output FILE.ico is required"));
 
-    QApplication app(argc, argv);
     QVector<IconImage> images;
     for (int side : {16, 24, 48})
         images << trueColorImage(side);

@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (the Windows executable too)
-# and runs every test.
+# Installs what is missing, builds everything (the Windows executable too),
+# warnings as errors, and runs the tests. Arguments go to ctest: for example
+# "-L unit" runs only the fast Qt Test programs (README: Tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# needs_windows_build ARGS...: whether the ctest arguments can select a test
+# labelled wine, the tests of the cross-built Vorluna.scr among them.
+needs_windows_build() {
+    local selected=1 included=0
+    while [ $# -gt 0 ]; do
+        case $1 in
+        -L | --label-regex)
+            included=1
+            [[ wine =~ ${2:-} ]] && selected=0 ;;
+        -LE | --label-exclude)
+            [[ wine =~ ${2:-} ]] && return 1 ;;
+        esac
+        shift
+    done
+    [ "$included" = 0 ] || [ "$selected" = 0 ]
+}
+
 ./tools/install-deps.sh
-# The Windows Vorluna.scr too: its tests run under Wine with the others.
-./tools/build-windows.sh build-win
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WINDOWS_BIN="$PWD/build-win/bin"
+if needs_windows_build "$@"; then
+    # The Windows Vorluna.scr: its tests run under Wine with the others.
+    ./tools/build-windows.sh build-win -DVORLUNA_WERROR=ON
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON \
+    -DVORLUNA_WINDOWS_BIN="$PWD/build-win/bin"
 cmake --build build
 
 XDG_RUNTIME_DIR=$(mktemp -d)

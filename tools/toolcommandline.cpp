@@ -8,8 +8,6 @@ ToolCommandLine::ToolCommandLine(const char *tool, const QString &description, i
     , m_argc(argc)
     , m_argv(argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     for (int i = 0; i < argc; ++i)
         m_arguments << QString::fromLocal8Bit(argv[i]);
     m_parser.setApplicationDescription(description);

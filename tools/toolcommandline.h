@@ -3,10 +3,8 @@
 #include <QCommandLineParser>
 #include <QString>
 
-// The command line of a build tool: read before the application exists, so
-// that a bad one gets exactly one line on stderr (exit code 2) and nothing
-// else. The tools draw through views that are never shown, so they run on
-// the offscreen platform unless QT_QPA_PLATFORM names another.
+// The command line of a build tool: a bad one gets exactly one line on
+// stderr (exit code 2) and nothing else.
 class ToolCommandLine
 {
 public:

@@ -27,6 +27,13 @@ fail() {
     exit 1
 }
 
+# skip REASON: ends the test as skipped, exit code 77, which ctest reports as
+# such (tests/CMakeLists.txt): something it needs is not installed here.
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
 # start_xvfb WxH: starts a private Xvfb with one screen of that size and exports DISPLAY.
 start_xvfb() {
     local size=$1 fd_file=$WORK/displayfd
@@ -55,21 +62,6 @@ wait_for_window() {
     return 1
 }
 
-# wait_exit PID SECONDS: waits for PID to end; prints its exit code, or fails.
-wait_exit() {
-    local pid=$1 seconds=$2 i
-    for i in $(seq $((seconds * 20))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            local code=0
-            wait "$pid" || code=$?
-            echo "$code"
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
-
 # pixel_difference A B: number of differing pixels between two images.
 pixel_difference() {
     compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1 || true
@@ -89,9 +81,18 @@ wait_exit_status() {
     wait "$pid" || EXIT_STATUS=$?
 }
 
-# use_wine: points Wine at the prefix the wine_prefix test made for this run
-# (beside the bin folder), quietly, and without the Mono and Gecko installers.
+# use_wine [NAME...]: points Wine at the prefix the wine_prefix test made for
+# this run (beside the bin folder), quietly, and without the Mono and Gecko
+# installers. Skips the test unless Wine is installed and each Windows test
+# program WIN_BIN/NAME.exe was built (the build makes them when it finds
+# MinGW-w64, see tests/CMakeLists.txt).
+WIN_BIN=$BIN/win
 use_wine() {
+    local name
+    command -v wine >/dev/null && command -v wineserver >/dev/null || skip "Wine is not installed"
+    for name in "$@"; do
+        [ -f "$WIN_BIN/$name.exe" ] || skip "no $WIN_BIN/$name.exe: the build found no MinGW-w64"
+    done
     export WINEPREFIX
     WINEPREFIX=$(cd "$BIN/.." && pwd)/wineprefix
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -247,4 +248,17 @@ expect_saver_end() {
     [ ! -s "$3" ] || fail "$1: printed: $(cat "$3")"
     [ -z "$(display_processes Vorluna.scr)" ] || fail "$1: a Vorluna process is left"
     echo "ok $1"
+}
+
+# latest_matching_frame IMAGE WxH FIRST LAST: prints the number K, from LAST
+# down to FIRST, of the latest frame that IMAGE equals pixel for pixel; fails
+# if there is none. For a view that has run a while, the frame on screen is
+# near LAST, so few frames are made.
+latest_matching_frame() {
+    local image=$1 size=$2 k frame
+    for ((k = $4; k >= $3; k--)); do
+        frame=$(frame_image "$size" "$k") || return 1
+        [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
+    done
+    return 1
 }

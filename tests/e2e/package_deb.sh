@@ -26,7 +26,7 @@ d ./usr/bin/
 - ./usr/bin/vorluna
 d ./usr/libexec/
 d ./usr/libexec/xscreensaver/
-- ./usr/libexec/xscreensaver/vorluna
+l ./usr/libexec/xscreensaver/vorluna
 d ./usr/share/
 d ./usr/share/applications/
 d ./usr/share/applications/screensavers/
@@ -82,13 +82,15 @@ echo "ok copyright and changelog"
     || fail "the packaged program's --version: $(env -u DISPLAY "$WORK/root/usr/bin/vorluna" --version 2>&1)"
 echo "ok the packaged program is version $version"
 
-# The hack inside a host window of this test's own, the way a screen-saver
-# host runs it: an exact frame of the animation fills the window.
+# The hack inside a host window of this test's own, run the way XScreenSaver
+# runs it: the window in XSCREENSAVER_WINDOW, --root. An exact frame of the
+# animation fills the window.
 start_xvfb 640x480
 W=161
 H=117
 start_host 10 "$BIN/previewhost" "$W" "$H"
-"$WORK/root/usr/libexec/xscreensaver/vorluna" /p "$HOST_ID" 2>"$WORK/hack.err" &
+XSCREENSAVER_WINDOW=$(printf '0x%X' "$HOST_ID") "$WORK/root/usr/libexec/xscreensaver/vorluna" --root \
+    2>"$WORK/hack.err" &
 HACK=$!
 CLEANUP_PIDS+=($HACK)
 host_command where

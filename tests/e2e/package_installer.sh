@@ -5,6 +5,8 @@
 # only when asked for in silent mode; a silent uninstall leaves no file and no
 # registry value behind, and gives the user's previous screen saver back.
 source "$(dirname "$0")/lib.sh"
+# win_saver_mode.sh, run on the installed file below, needs windowinfo.
+use_wine windowinfo
 source "$(dirname "$0")/win_lib.sh"
 
 version=${VORLUNA_VERSION:?project version}
@@ -12,7 +14,7 @@ packages=$(cd "$BIN/.." && pwd)/packages
 installer=$packages/vorluna-$version-setup.exe
 zip=$packages/vorluna-$version-windows-x64.zip
 if [ ! -f "$installer" ]; then
-    command -v makensis >/dev/null || { echo "SKIP: no makensis"; exit 77; }
+    command -v makensis >/dev/null || skip "makensis is not installed"
     fail "$installer not found (made by the package_make test)"
 fi
 

@@ -10,8 +10,8 @@ packages=$(cd "$BIN/.." && pwd)/packages
 zip=$packages/vorluna-$version-windows-x64.zip
 installer=$packages/vorluna-$version-setup.exe
 if [ ! -f "$zip" ]; then
-    [ -z "${VORLUNA_WINDOWS_BIN:-}" ] || command -v makensis >/dev/null || { echo "SKIP: no makensis"; exit 77; }
-    [ -n "${VORLUNA_WINDOWS_BIN:-}" ] || { echo "SKIP: no Windows build"; exit 77; }
+    [ -n "${VORLUNA_WINDOWS_BIN:-}" ] || skip "no Windows build"
+    command -v makensis >/dev/null || skip "makensis is not installed"
     fail "$zip not found (made by the package_make test)"
 fi
 

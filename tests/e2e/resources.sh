@@ -3,6 +3,7 @@
 # with windres and linked into a small MinGW program, reads back under Wine as
 # the icon group IDI_ICON1 and the version resource, and as nothing else.
 source "$(dirname "$0")/lib.sh"
+use_wine resourcecheck resourcecheck-rc
 
 ico=$SRC/app/vorluna.ico
 
@@ -49,17 +50,12 @@ for expected in 16:32 24:32 48:32 32:8 32:8; do
     echo "ok $label"
 done
 
-# --- The resources as Windows reads them. The checker is compiled once and
-# linked twice: with the resources, and bare to show that the checks can fail.
+# --- The resources as Windows reads them: the checker linked with
+# app/vorluna.rc, and bare to show that the checks can fail.
 cd "$WORK"
-x86_64-w64-mingw32-windres -O coff "$SRC/app/vorluna.rc" vorluna.res.o || fail "windres failed"
-cxx=(x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -municode)
-"${cxx[@]}" -c "$SRC/tests/win/resourcecheck.cpp" -o resourcecheck.o || fail "resourcecheck does not compile"
-libs=(-lversion -lgdi32)
-"${cxx[@]}" -static -o resourcecheck.exe resourcecheck.o vorluna.res.o "${libs[@]}" || fail "link failed"
-"${cxx[@]}" -static -o bare.exe resourcecheck.o "${libs[@]}" || fail "bare link failed"
-
-use_wine
+cp "$WIN_BIN/resourcecheck-rc.exe" resourcecheck.exe
+cp "$WIN_BIN/resourcecheck.exe" bare.exe
+cp "$ico" not-an-exe.ico
 start_xvfb 640x480
 # wine_run EXPECTED_CODE ARGS...: runs resourcecheck.exe, checks its exit code.
 wine_run() {
@@ -73,12 +69,12 @@ wine_run 0
 grep '^ok' out | sed 's/^/  /'
 echo "ok the linked resources read back"
 # Another file named on the command line is read as data: the checker's copy
-# passes, the bare program fails, a missing file or an object is no executable.
+# passes, the bare program fails, a missing file or an icon is no executable.
 cp resourcecheck.exe copy.exe
 wine_run 0 copy.exe
 wine_run 1 bare.exe
 grep -q '^FAIL the file has a version resource' out || fail "bare.exe: $(cat out)"
 grep -q '^FAIL IDI_ICON1 found' out || fail "bare.exe: $(cat out)"
 wine_run 2 missing.exe
-wine_run 2 vorluna.res.o
+wine_run 2 not-an-exe.ico
 echo "ok resourcecheck reads other files, and fails on files without the resources"

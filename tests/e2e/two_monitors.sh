@@ -10,8 +10,7 @@ xorg=/usr/lib/xorg/Xorg
 [ -x "$xorg" ] || xorg=$(command -v Xorg || true)
 driver=$(ls /usr/lib/xorg/modules/drivers/dummy_drv.so /usr/lib/*/xorg/modules/drivers/dummy_drv.so 2>/dev/null | head -n1 || true)
 if [ -z "$xorg" ] || [ -z "$driver" ]; then
-    echo "SKIP: no Xorg with the dummy video driver (xserver-xorg-core, xserver-xorg-video-dummy)"
-    exit 77
+    skip "no Xorg with the dummy video driver (xserver-xorg-core, xserver-xorg-video-dummy)"
 fi
 
 left=1024x768+0+0

@@ -4,13 +4,13 @@
 # other first argument opens the Settings dialog, which Escape ends with 0.
 # Nothing hangs and no process is left.
 source "$(dirname "$0")/lib.sh"
+use_wine previewhost
 source "$(dirname "$0")/win_lib.sh"
 
 start_xvfb 640x480
-build_win_tool previewhost "$SRC/tests/win/previewhost.cpp" -lgdi32
 
 # A handle that named a window once: previewhost.exe's, destroyed.
-HOST_STDERR=/dev/null start_host 30 wine "$WORK/previewhost.exe" 152 112
+HOST_STDERR=/dev/null start_host 30 wine "$WIN_BIN/previewhost.exe" 152 112
 gone=$HOST_ID
 host_command destroy
 

@@ -1,16 +1,14 @@
 # Shared by the tests of the cross-built Windows executable under Wine;
-# sourced after lib.sh. The folder of that build's Vorluna.scr comes in
-# VORLUNA_WINDOWS_BIN (tests/CMakeLists.txt passes the cache variable of the
-# same name; tools/test.sh sets it to build-win/bin).
+# sourced after lib.sh and its use_wine. The folder of that build's
+# Vorluna.scr comes in VORLUNA_WINDOWS_BIN (tests/CMakeLists.txt passes the
+# cache variable of the same name; tools/test.sh sets it to build-win/bin).
 
-if [ -z "${VORLUNA_WINDOWS_BIN:-}" ]; then
-    echo "SKIP: no Windows build; run tools/build-windows.sh and configure with -DVORLUNA_WINDOWS_BIN=<it>/bin"
-    exit 77
-fi
+[ -n "${VORLUNA_WINDOWS_BIN:-}" ] \
+    || skip "no Windows build; run tools/build-windows.sh and configure with -DVORLUNA_WINDOWS_BIN=<it>/bin"
 SCR=$VORLUNA_WINDOWS_BIN/Vorluna.scr
 [ -f "$SCR" ] || fail "$SCR not found: run tools/build-windows.sh"
+[ -n "${WINEPREFIX:-}" ] || fail "win_lib.sh is sourced after use_wine"
 
-use_wine
 # A Wine server that an earlier test left lingering still belongs to that
 # test's X server, which is gone: let it end before this test starts one.
 timeout 30 wineserver -w || fail "the Wine server of an earlier test does not end"
@@ -21,15 +19,6 @@ win_cleanup() {
     cleanup
 }
 trap win_cleanup EXIT
-
-# build_win_tool NAME SOURCE... [-lLIB...]: cross-compiles a test program from
-# tests/win into $WORK/NAME.exe.
-build_win_tool() {
-    local name=$1
-    shift
-    x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -static -I"$SRC" -o "$WORK/$name.exe" "$@" 2>"$WORK/compile.log" \
-        || { cat "$WORK/compile.log" >&2; fail "cannot compile $name.exe"; }
-}
 
 # start_scr ARGS...: runs Vorluna.scr with ARGS under Wine; sets SCR_PID, the
 # process that is the Windows program itself (its exit code is the program's).
@@ -52,5 +41,5 @@ expect_scr_end() {
 windows_of() {
     local exe=$1
     shift
-    wine "$WORK/windowinfo.exe" "$@" 2>/dev/null | tr -d '\r' | awk -v exe="$exe" '$2 == exe'
+    wine "$WIN_BIN/windowinfo.exe" "$@" 2>/dev/null | tr -d '\r' | awk -v exe="$exe" '$2 == exe'
 }

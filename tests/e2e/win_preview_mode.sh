@@ -6,11 +6,10 @@
 # driver shows no child window of another process inside the host, a plain
 # GDI one as little as ours, so the host's own background stays on screen.
 source "$(dirname "$0")/lib.sh"
+use_wine windowinfo previewhost
 source "$(dirname "$0")/win_lib.sh"
 
 start_xvfb 640x480
-build_win_tool windowinfo "$SRC/tests/win/windowinfo.cpp" -municode
-build_win_tool previewhost "$SRC/tests/win/previewhost.cpp" -lgdi32
 # The size of the preview pane on the Windows settings page.
 W=152
 H=112
@@ -32,7 +31,7 @@ wait_for_embedding() {
     [ -z "$(windows_of Vorluna.scr)" ] || fail "top-level windows of the saver: $(windows_of Vorluna.scr)"
 }
 
-HOST_STDERR=/dev/null start_host 30 wine "$WORK/previewhost.exe" "$W" "$H"
+HOST_STDERR=/dev/null start_host 30 wine "$WIN_BIN/previewhost.exe" "$W" "$H"
 start_scr /p "$HOST_ID"
 wait_for_embedding
 echo "ok embedded as the host's child at ${W}x$H"
@@ -41,7 +40,7 @@ expect_scr_end "host hidden" 1
 echo "ok ends within a second of the host being hidden, with 0"
 exec 4>&- 5<&-
 
-HOST_STDERR=/dev/null start_host 30 wine "$WORK/previewhost.exe" "$W" "$H"
+HOST_STDERR=/dev/null start_host 30 wine "$WIN_BIN/previewhost.exe" "$W" "$H"
 start_scr /p "$HOST_ID"
 wait_for_embedding
 host_command destroy

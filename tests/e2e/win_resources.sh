@@ -4,6 +4,7 @@
 # file is one self-contained GUI program: it imports only DLLs that every
 # Windows system has, no Qt, compiler runtime or plugin DLL.
 source "$(dirname "$0")/lib.sh"
+use_wine resourcecheck
 source "$(dirname "$0")/win_lib.sh"
 
 headers=$(x86_64-w64-mingw32-objdump -p "$SCR") || fail "objdump cannot read $SCR"
@@ -17,10 +18,9 @@ for dll in $dlls; do
 done
 echo "ok a GUI program importing system DLLs only: $(tr '\n' ' ' <<<"$dlls")"
 
-build_win_tool resourcecheck "$SRC/tests/win/resourcecheck.cpp" -municode -lversion -lgdi32
 start_xvfb 640x480
 code=0
-timeout 60 wine "$WORK/resourcecheck.exe" "$(winepath -w "$SCR" 2>/dev/null)" >"$WORK/out" 2>/dev/null || code=$?
+timeout 60 wine "$WIN_BIN/resourcecheck.exe" "$(winepath -w "$SCR" 2>/dev/null)" >"$WORK/out" 2>/dev/null || code=$?
 tr -d '\r' <"$WORK/out" | sed 's/^/  /'
 [ "$code" -eq 0 ] || fail "resourcecheck.exe on Vorluna.scr: exit code $code"
 echo "ok the icon and version resources of Vorluna.scr read back"

@@ -4,6 +4,7 @@
 # computes it at the screen's size; a key press or a click ends the program
 # within a second with exit code 0.
 source "$(dirname "$0")/lib.sh"
+use_wine windowinfo
 source "$(dirname "$0")/win_lib.sh"
 
 # Neither side a power of two, nor the height even: a view, texture or
@@ -12,7 +13,6 @@ width=1002
 height=601
 size=${width}x$height
 start_xvfb "$size"
-build_win_tool windowinfo "$SRC/tests/win/windowinfo.cpp" -municode
 
 # wait_for_saver: starts "Vorluna.scr /s" and waits until its one visible
 # top-level window covers the screen; sets SHOWN to the time it was seen.

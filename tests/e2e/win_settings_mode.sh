@@ -4,14 +4,13 @@
 # the program with exit code 0 and leaves no process behind; also when the
 # file alone is copied into the system folder and started from there.
 source "$(dirname "$0")/lib.sh"
+use_wine windowinfo previewhost
 source "$(dirname "$0")/win_lib.sh"
 
 start_xvfb 1024x640
-build_win_tool windowinfo "$SRC/tests/win/windowinfo.cpp" -municode
-build_win_tool previewhost "$SRC/tests/win/previewhost.cpp" -lgdi32
 
 # A window of another program to name in "/c:HANDLE", as the host does.
-HOST_STDERR=/dev/null start_host 30 wine "$WORK/previewhost.exe" 152 112
+HOST_STDERR=/dev/null start_host 30 wine "$WIN_BIN/previewhost.exe" 152 112
 host=$HOST_ID
 
 # The last row is the file alone in the system folder, started by name as the

@@ -7,6 +7,8 @@
 // decimal. Then it obeys one command a line on stdin, answering each with one
 // line once the X server has carried it out:
 //   where    -> "X Y WIDTH HEIGHT" of the inside, in root coordinates
+//   resize W H -> makes the inside W x H pixels, "resized"
+//   inputonly -> makes an input-only window inside it, answers its id in decimal
 //   hide     -> unmaps the window, "hidden"
 //   show     -> maps it again, "shown"
 //   destroy  -> destroys it, "destroyed"
@@ -84,9 +86,32 @@ int main(int argc, char *argv[])
                 answer("gone");
                 continue;
             }
+            xcb_get_geometry_reply_t *geometry
+                = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
             answer(std::to_string(origin->dst_x) + ' ' + std::to_string(origin->dst_y) + ' '
-                   + std::to_string(width) + ' ' + std::to_string(height));
+                   + std::to_string(geometry ? geometry->width : 0) + ' '
+                   + std::to_string(geometry ? geometry->height : 0));
+            std::free(geometry);
             std::free(origin);
+        } else if (command.rfind("resize ", 0) == 0) {
+            int newWidth = 0;
+            int newHeight = 0;
+            if (std::sscanf(line, "resize %d %d", &newWidth, &newHeight) != 2 || newWidth < 1
+                || newHeight < 1 || newWidth > 32767 || newHeight > 32767) {
+                answer("bad size: " + command);
+                continue;
+            }
+            const uint32_t size[] = {uint32_t(newWidth), uint32_t(newHeight)};
+            xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            sync(connection);
+            answer("resized");
+        } else if (command == "inputonly") {
+            const xcb_window_t inputOnly = xcb_generate_id(connection);
+            xcb_create_window(connection, 0, inputOnly, window, 0, 0, uint16_t(width), uint16_t(height), 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+            xcb_map_window(connection, inputOnly);
+            sync(connection);
+            answer(std::to_string(inputOnly));
         } else if (command == "hide") {
             xcb_unmap_window(connection, window);
             sync(connection);

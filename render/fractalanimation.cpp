@@ -1,0 +1,42 @@
+#include "render/fractalanimation.h"
+
+#include <cstdlib>
+
+FractalAnimation::FractalAnimation()
+    : m_palette(Qt::black, Qt::white)
+{
+    setDefaultStops(m_palette);
+}
+
+void FractalAnimation::setDefaultStops(QtPalette &palette)
+{
+    palette.reset(Qt::black, Qt::white);
+    palette.setColorAt(0.125, Qt::red);
+    palette.setColorAt(0.25, QColor(255, 165, 0, 255));
+    palette.setColorAt(0.375, Qt::yellow);
+    palette.setColorAt(0.5, Qt::green);
+    palette.setColorAt(0.625, Qt::blue);
+    palette.setColorAt(0.75, Qt::darkBlue);
+    palette.setColorAt(0.875, QColor(139, 0, 255, 255));
+}
+
+void FractalAnimation::advance(int &iterations, QtPalette &palette)
+{
+    if (iterations < LastLimit) {
+        ++iterations;
+        return;
+    }
+    iterations = FirstLimit;
+    palette.reset(Qt::black, Qt::white);
+    const int n = std::rand() % 20;
+    for (int i = 1; i <= n + 10; ++i)
+        palette.setColorAt(double(i) / double(n + 11), randomColor());
+}
+
+QColor FractalAnimation::randomColor()
+{
+    const int blue = std::rand() % 256;
+    const int green = std::rand() % 256;
+    const int red = std::rand() % 256;
+    return QColor(red, green, blue, 255);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "render/qtpalette.h"
+
+#include <QColor>
+
+// The animation's schedule, free of GL and widgets: the iteration limit
+// climbs from FirstLimit to LastLimit, one step a frame; after the last frame
+// of a cycle it starts again and the palette gets random stops. The view keeps
+// its own limit and palette and steps them with the static functions; an
+// object of this class holds both for the tools, tests and benchmarks, so
+// all of them step exactly the frames the view shows.
+class FractalAnimation
+{
+public:
+    static constexpr int FirstLimit = 10;
+    static constexpr int LastLimit = 401;
+    static constexpr int FramesPerCycle = LastLimit - FirstLimit + 1;
+
+    // At the first frame: limit FirstLimit, the default palette.
+    FractalAnimation();
+
+    int iterations() const { return m_iterations; }
+    // A frame at the current limit needs the table sized to it first:
+    // palette().setSize(iterations()).
+    QtPalette &palette() { return m_palette; }
+    const QtPalette &palette() const { return m_palette; }
+
+    // Moves on by one frame.
+    void advance() { advance(m_iterations, m_palette); }
+
+    // Replaces the stops with those of the first cycle's palette.
+    static void setDefaultStops(QtPalette &palette);
+    // Moves a limit and its palette on by one frame. A new cycle draws its
+    // stops from the C library's rand(), shared by every animation in the
+    // process: first their number, then the colours one by one.
+    static void advance(int &iterations, QtPalette &palette);
+    // An opaque colour from three rand() calls: blue, green, red.
+    static QColor randomColor();
+
+private:
+    int m_iterations = FirstLimit;
+    QtPalette m_palette;
+};

@@ -1,0 +1,132 @@
+# The X screen-saver hosts' forms on the real executable: "--root --window-id
+# 0xID" (XScreenSaver's settings preview) and XSCREENSAVER_WINDOW in decimal
+# (xsecurelock) embed the view into window ID, which it fills and whose size
+# it follows, growing and shrinking, with the picture computed at each size.
+# A window that cannot hold the view (the root, an input-only window) gets
+# no view at all: nothing is shown and the program ends with 0, silently,
+# within about a second.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb 640x480
+stderr=$WORK/stderr
+
+# Every window mapped on the root from now on is logged, so that a window
+# shown for a moment is seen too.
+xev -root -event substructure >"$WORK/xev.log" &
+CLEANUP_PIDS+=($!)
+start_host 10 "$BIN/previewhost" 152 112
+for i in $(seq 100); do
+    grep -q '^MapNotify' "$WORK/xev.log" && break
+    host_command hide
+    host_command show
+    sleep 0.05
+done
+grep -q '^MapNotify' "$WORK/xev.log" || fail "xev logs no mapping"
+host=$(printf '0x%x' "$HOST_ID")
+
+# the_child: prints the id of the host's only child window, once it is viewable.
+the_child() {
+    local i child
+    for i in $(seq 200); do
+        child=$(xwininfo -id "$host" -children | awk '$1 ~ /^0x/ { print $1 }')
+        if [ -n "$child" ] && xwininfo -id "$child" | grep -q 'IsViewable'; then
+            [ "$(wc -l <<<"$child")" -eq 1 ] || fail "more than one window inside the host: $child"
+            echo "$child"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# expect_filled WxH: the child sits at the host's corner at WxH within a
+# second, and the host shows, at that size, a frame no earlier than FRAME (the
+# one shown before) drawn since STARTED; FRAME becomes that frame.
+expect_filled() {
+    local size=$1 i geometry x y last frame
+    for i in $(seq 20); do
+        geometry=$(xwininfo -id "$CHILD" | awk '/Relative upper-left X/ { x = $NF } /Relative upper-left Y/ { y = $NF }
+            /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { printf "%sx%s+%s+%s", w, h, x, y }')
+        [ "$geometry" = "$size+0+0" ] && break
+        sleep 0.05
+    done
+    [ "$geometry" = "$size+0+0" ] || fail "the view is at $geometry in a $size host"
+    host_command where
+    read -r x y _ <<<"$HOST_ANSWER"
+    for attempt in 1 2 3; do
+        screenshot_regions "$WORK/shot" "$size+$x+$y" || fail "the view shows nothing at $size"
+        last=$((($(date +%s%N) - STARTED) / 95000000 + 1))
+        frame=$(latest_matching_frame "$WORK/shot-1.png" "$size" "$FRAME" "$last") && break
+    done
+    [ -n "$frame" ] || fail "at $size the host shows no frame $FRAME..$last: $(explain_mismatch "$WORK/shot-1.png" "$size" "$last")"
+    echo "ok fills the host at $size, showing frame $frame"
+    FRAME=$frame
+}
+
+# expect_end LABEL SECONDS: the saver ends within SECONDS with 0, silently.
+expect_end() {
+    wait_exit_status "$SAVER" "$2" || fail "$1: still running after $2 s"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$1: exit code $EXIT_STATUS"
+    [ ! -s "$stderr" ] || fail "$1: printed: $(cat "$stderr")"
+}
+
+# --- XScreenSaver's settings preview: a hexadecimal id, then resizes ---------
+STARTED=$(date +%s%N) FRAME=1
+"$BIN/Vorluna.scr" --root --window-id "$host" 2>"$stderr" &
+SAVER=$!
+CLEANUP_PIDS+=($SAVER)
+CHILD=$(the_child) || fail "no window inside the host"
+expect_filled 152x112
+host_command "resize 301 187"
+expect_filled 301x187
+host_command "resize 97 61"
+expect_filled 97x61
+host_command hide
+expect_end "host hidden" 1
+echo "ok ends when the host is hidden"
+
+# --- xsecurelock: the environment alone, a decimal id ------------------------
+host_command "resize 152 112"
+host_command show
+STARTED=$(date +%s%N) FRAME=1
+XSCREENSAVER_WINDOW=$HOST_ID "$BIN/Vorluna.scr" 2>"$stderr" &
+SAVER=$!
+CLEANUP_PIDS+=($SAVER)
+CHILD=$(the_child) || fail "no window inside the host from XSCREENSAVER_WINDOW"
+expect_filled 152x112
+host_command destroy
+expect_end "host destroyed" 1
+echo "ok XSCREENSAVER_WINDOW in decimal, ends when the host is destroyed"
+stop_host
+
+# --- Windows that cannot hold the view ---------------------------------------
+start_host 10 "$BIN/previewhost" 152 112
+host_command inputonly
+input_only=$HOST_ANSWER
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+rows=(
+    "root, --window-id in hexadecimal|--root --window-id $root|"
+    "root, /p in decimal|/p $((root))|"
+    "root, XSCREENSAVER_WINDOW|--root|$((root))"
+    "input-only window, /p|/p $input_only|"
+    "input-only window, XSCREENSAVER_WINDOW|--root|$input_only"
+)
+for row in "${rows[@]}"; do
+    IFS='|' read -r label arguments environment <<<"$row"
+    logged=$(wc -l <"$WORK/xev.log")
+    # shellcheck disable=SC2086 # the words are the arguments
+    if [ -n "$environment" ]; then
+        XSCREENSAVER_WINDOW=$environment "$BIN/Vorluna.scr" $arguments 2>"$stderr" &
+    else
+        "$BIN/Vorluna.scr" $arguments 2>"$stderr" &
+    fi
+    SAVER=$!
+    CLEANUP_PIDS+=($SAVER)
+    # The watch's first tick comes a second after start; allow for a slow start.
+    expect_end "$label" 3
+    # Give the log time to catch up with the server.
+    sleep 0.1
+    shown=$(tail -n +"$((logged + 1))" "$WORK/xev.log" | grep -c '^MapNotify' || true)
+    [ "$shown" -eq 0 ] || fail "$label: a window was shown"
+    echo "ok $label: no window, exit 0"
+done

@@ -1,0 +1,84 @@
+# Unix signals on the real executable, in each mode: SIGTERM, SIGINT and SIGHUP
+# end it at once with exit code 0 and nothing printed, like any other quit;
+# SIGUSR1 does not end it but starts the animation's cycle over, so the
+# screen soon shows the first frames again.
+source "$(dirname "$0")/lib.sh"
+
+size=320x200
+start_xvfb "$size"
+stderr=$WORK/stderr
+start_host 10 "$BIN/previewhost" 152 112
+
+# start_saver ENVIRONMENT ARGS...: runs Vorluna.scr with ARGS (and
+# XSCREENSAVER_WINDOW=ENVIRONMENT unless that is empty) and waits for its
+# window; sets PID.
+start_saver() {
+    local environment=$1
+    shift
+    if [ -n "$environment" ]; then
+        XSCREENSAVER_WINDOW=$environment "$BIN/Vorluna.scr" "$@" 2>"$stderr" &
+    else
+        "$BIN/Vorluna.scr" "$@" 2>"$stderr" &
+    fi
+    PID=$!
+    CLEANUP_PIDS+=("$PID")
+    wait_for_windows "$PID" 1 10 >/dev/null || fail "$*: no window"
+}
+
+# --- Signals that end the program --------------------------------------------
+# A row: signal, mode, XSCREENSAVER_WINDOW, arguments.
+rows=(
+    "TERM|saver||/s"
+    "INT|saver||/s"
+    "HUP|saver||/s"
+    "TERM|settings||/c"
+    "INT|settings||"
+    "TERM|embedded, XScreenSaver|$HOST_ID|--root"
+    "HUP|embedded, preview|$HOST_ID|/p $HOST_ID"
+)
+for row in "${rows[@]}"; do
+    IFS='|' read -r signal mode environment arguments <<<"$row"
+    # shellcheck disable=SC2086 # the words are the arguments
+    start_saver "$environment" $arguments
+    sent=$(date +%s%N)
+    kill -"$signal" "$PID"
+    wait_exit_status "$PID" 1 || fail "SIG$signal, $mode: still running a second later"
+    took=$((($(date +%s%N) - sent) / 1000000))
+    [ "$EXIT_STATUS" -eq 0 ] || fail "SIG$signal, $mode: exit code $EXIT_STATUS"
+    [ ! -s "$stderr" ] || fail "SIG$signal, $mode: printed: $(cat "$stderr")"
+    echo "ok SIG$signal, $mode: exit 0 after $took ms, nothing printed"
+done
+
+# --- SIGUSR1 starts the cycle over -------------------------------------------
+# The saver runs until it shows frame 20 or later, then gets SIGUSR1: it must
+# keep running and, from then on, show frame k no sooner than k-1 timer
+# periods (of at least 95 ms) after the signal. Without a restart the frames
+# would go on from 20 and beyond.
+start_saver "" /s
+started=$(date +%s%N)
+for i in $(seq 100); do
+    screenshot_regions "$WORK/before" "$size+0+0" || fail "the saver shows nothing"
+    last=$((($(date +%s%N) - started) / 95000000 + 1))
+    frame=$(latest_matching_frame "$WORK/before-1.png" "$size" 1 "$last") && [ "$frame" -ge 20 ] && break
+    sleep 0.5
+done
+[ "${frame:-0}" -ge 20 ] || fail "the saver never reached frame 20"
+echo "ok frame $frame before SIGUSR1"
+kill -USR1 "$PID"
+sent=$(date +%s%N)
+restarted=
+for i in $(seq 50); do
+    screenshot_regions "$WORK/after" "$size+0+0"
+    last=$((($(date +%s%N) - sent) / 95000000 + 1))
+    if restarted=$(latest_matching_frame "$WORK/after-1.png" "$size" 1 "$last"); then
+        break
+    fi
+    kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
+done
+[ -n "$restarted" ] || fail "after SIGUSR1 the screen shows no frame of a new cycle"
+sleep 0.5
+kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
+[ ! -s "$stderr" ] || fail "SIGUSR1: printed: $(cat "$stderr")"
+echo "ok SIGUSR1: still running, frame $restarted of the cycle started over"
+kill -TERM "$PID"
+expect_saver_end "SIGTERM after SIGUSR1" "$PID" "$stderr"

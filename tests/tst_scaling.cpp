@@ -1,0 +1,147 @@
+#include "preview/qtpreview.h"
+#include "render/qtfractal.h"
+
+#include <QApplication>
+#include <QOpenGLContext>
+#include <QtMath>
+#include <QtTest>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+// The views at a scale factor of 2, as on a HiDPI laptop: the picture is
+// computed at the device's pixels, not stretched from half as many, and an
+// embedded view turns its host's size (device pixels) into its own units.
+class TestScaling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void drawsDevicePixels();
+    void previewFillsHost_data();
+    void previewFillsHost();
+
+private:
+    QRect childGeometry(xcb_window_t host);
+    void sync();
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+void TestScaling::initTestCase()
+{
+    QCOMPARE(qApp->devicePixelRatio(), 2.0);
+    int screenNumber = 0;
+    m_connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(m_connection))
+        QSKIP("no X display to test against");
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&screens);
+    m_root = screens.data->root;
+}
+
+void TestScaling::cleanupTestCase()
+{
+    xcb_disconnect(m_connection);
+}
+
+void TestScaling::sync()
+{
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+// The geometry of the host's only child, in device pixels, relative to the host.
+QRect TestScaling::childGeometry(xcb_window_t host)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, host), nullptr);
+    if (!tree)
+        return QRect();
+    QRect rect;
+    if (xcb_query_tree_children_length(tree) == 1) {
+        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(
+            m_connection, xcb_get_geometry(m_connection, xcb_query_tree_children(tree)[0]), nullptr);
+        if (geometry)
+            rect = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+        std::free(geometry);
+    }
+    std::free(tree);
+    return rect;
+}
+
+void TestScaling::drawsDevicePixels()
+{
+    QtFractal view;
+    view.resize(97, 61);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (!view.context() || !view.context()->isValid())
+        QSKIP("no OpenGL context can be created here");
+    const QImage expected = view.computeImage().mirrored(false, true);
+    QCOMPARE(expected.size(), QSize(194, 122));
+    QImage shown = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(194, 122));
+    shown.setDevicePixelRatio(1);
+    QCOMPARE(shown, expected);
+}
+
+void TestScaling::previewFillsHost_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    QTest::newRow("grows") << QSize(152, 112) << QSize(300, 186);
+    QTest::newRow("shrinks") << QSize(300, 186) << QSize(96, 60);
+    // Half of an odd size is rounded up: the view covers the host to its last
+    // pixel, and the host clips the one past it.
+    QTest::newRow("odd sizes") << QSize(151, 111) << QSize(77, 33);
+}
+
+void TestScaling::previewFillsHost()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    const xcb_window_t host = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, host, m_root, 10, 20, uint16_t(first.width()),
+                      uint16_t(first.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(m_connection, host);
+    sync();
+    const auto logical = [](const QSize &device) {
+        return QSize(qCeil(device.width() / 2.0), qCeil(device.height() / 2.0));
+    };
+
+    // The view goes before its host, as the program deletes it before the
+    // host's owner destroys the host.
+    QScopedPointer<QtPreview> owner(new QtPreview(QString::number(host)));
+    QtPreview &preview = *owner;
+    QCOMPARE(preview.size(), logical(first));
+    preview.show();
+    QTRY_COMPARE(childGeometry(host), QRect(QPoint(0, 0), logical(first) * 2));
+
+    const uint32_t size[] = {uint32_t(second.width()), uint32_t(second.height())};
+    xcb_configure_window(m_connection, host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    sync();
+    QTRY_COMPARE(preview.size(), logical(second));
+    // Still at the host's corner: Qt places what it takes for a top-level window.
+    QTRY_COMPARE(childGeometry(host), QRect(QPoint(0, 0), logical(second) * 2));
+    if (preview.context() && preview.context()->isValid())
+        QCOMPARE(preview.grabFramebuffer().size(), logical(second) * 2);
+    owner.reset();
+    // Qt's connection destroys the view's window when it next flushes.
+    QTRY_VERIFY(childGeometry(host).isNull());
+    xcb_destroy_window(m_connection, host);
+    sync();
+}
+
+int main(int argc, char *argv[])
+{
+    // Before the application exists: Qt reads it once, at start.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestScaling test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_scaling.moc"
