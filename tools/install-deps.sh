@@ -13,6 +13,8 @@ packages=(
     xscreensaver xscreensaver-data xscreensaver-gl xsecurelock libxml2-utils desktop-file-utils man-db
     # the Windows build and its tests
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
+    # the release packages (tools/release.sh) and their tests
+    dpkg-dev lintian nsis zip unzip icoutils
 )
 
 missing=()

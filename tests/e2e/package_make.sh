@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 out=$(cd "$BIN/.." && pwd)/packages
 windows=
-if [ -n "${VORLUNA_WINDOWS_BIN:-}" ] && command -v makensis >/dev/null; then
+if [ -f "${VORLUNA_WINDOWS_BIN:-}/Vorluna.scr" ] && command -v makensis >/dev/null; then
     windows=$VORLUNA_WINDOWS_BIN
 else
     echo "no Windows build or no makensis: the Windows files are left out"

@@ -10,7 +10,7 @@ packages=$(cd "$BIN/.." && pwd)/packages
 zip=$packages/vorluna-$version-windows-x64.zip
 installer=$packages/vorluna-$version-setup.exe
 if [ ! -f "$zip" ]; then
-    [ -n "${VORLUNA_WINDOWS_BIN:-}" ] || skip "no Windows build"
+    [ -f "${VORLUNA_WINDOWS_BIN:-}/Vorluna.scr" ] || skip "no Windows build"
     command -v makensis >/dev/null || skip "makensis is not installed"
     fail "$zip not found (made by the package_make test)"
 fi
