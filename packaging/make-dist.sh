@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release files from built trees into OUT: the Debian package, the
-# Windows zip and installer, and SHA256SUMS over them.
+# Windows zip and installer, the source of the committed tree they were built
+# from (the GPL's corresponding source, beside the programs), and SHA256SUMS
+# over them.
 # Usage: packaging/make-dist.sh LINUX_BUILD WINDOWS_BIN OUT
 #   LINUX_BUILD: a configured and built Linux tree (its install makes the .deb)
 #   WINDOWS_BIN: the folder of the cross-built Vorluna.scr; "" leaves the
@@ -15,10 +17,17 @@ out=${3:?usage: make-dist.sh LINUX_BUILD WINDOWS_BIN OUT}
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux/CMakeCache.txt")
 mkdir -p "$out"
-rm -f "$out"/vorluna_*.deb "$out"/vorluna-*.zip "$out"/vorluna-*-setup.exe "$out/SHA256SUMS"
+rm -f "$out"/vorluna_*.deb "$out"/vorluna-*.zip "$out"/vorluna-*-setup.exe "$out"/vorluna-*-source.tar.xz \
+    "$out/SHA256SUMS"
 "$here/debian/make-deb.sh" "$linux" "$out"
 if [ -n "$windows" ]; then
     "$here/windows/make-windows.sh" "$windows" "$version" "$out"
+fi
+# The committed tree (git archive's time stamps are the commit's); none
+# outside a git tree.
+if git -C "$here/.." rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$here/.." archive --format=tar --prefix="vorluna-$version/" HEAD | xz -9 >"$out/vorluna-$version-source.tar.xz"
+    echo "$out/vorluna-$version-source.tar.xz"
 fi
 (cd "$out" && find . -maxdepth 1 -type f \( -name 'vorluna_*.deb' -o -name 'vorluna-*' \) -printf '%P\n' \
     | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)

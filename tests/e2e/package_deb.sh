@@ -92,7 +92,7 @@ start_host 10 "$BIN/previewhost" "$W" "$H"
 XSCREENSAVER_WINDOW=$(printf '0x%X' "$HOST_ID") "$WORK/root/usr/libexec/xscreensaver/vorluna" --root \
     2>"$WORK/hack.err" &
 HACK=$!
-CLEANUP_PIDS+=($HACK)
+CLEANUP_PIDS+=("$HACK")
 host_command where
 read -r x y _ <<<"$HOST_ANSWER"
 screenshot_regions "$WORK/shown" "${W}x$H+$x+$y" || fail "the hack draws nothing in the host window"
