@@ -3,6 +3,7 @@
 #include "render/qtpalette.h"
 
 #include <QOpenGLBuffer>
+#include <QOpenGLContext>
 #include <QOpenGLTexture>
 #include <QTimerEvent>
 
@@ -21,23 +22,38 @@ QtFractal::QtFractal(QWidget *parent)
 
 QtFractal::~QtFractal()
 {
-    // GL objects belong to this widget's context; it must be current to free them.
+    releaseGL();
+    // The base class deletes the context after this object is gone; its
+    // aboutToBeDestroyed() must not reach releaseGL() then.
+    if (QOpenGLContext *glContext = context())
+        disconnect(glContext, nullptr, this, nullptr);
+    delete m_palette;
+    delete m_vertexBuffer;
+    delete m_texCoordBuffer;
+    delete m_indexBuffer;
+}
+
+// GL objects belong to the widget's context, which must be current to free
+// them. Qt replaces the context whenever the widget lands in another
+// top-level window (a re-parent, a recreated window): it then calls this
+// through aboutToBeDestroyed() and initializeGL() again on the new one.
+void QtFractal::releaseGL()
+{
     makeCurrent();
     m_indexBuffer->destroy();
     m_texCoordBuffer->destroy();
     m_vertexBuffer->destroy();
-    delete m_palette;
     delete m_texture;
-    delete m_vertexBuffer;
-    delete m_texCoordBuffer;
-    delete m_indexBuffer;
+    m_texture = nullptr;
     doneCurrent();
 }
 
 void QtFractal::timerEvent(QTimerEvent *event)
 {
-    QObject::timerEvent(event);
-    update();
+    if (event->timerId() == m_refreshTimer.timerId())
+        update();
+    else
+        QOpenGLWidget::timerEvent(event);
 }
 
 QSize QtFractal::sizeHint() const
@@ -53,17 +69,19 @@ QSize QtFractal::minimumSizeHint() const
 
 void QtFractal::initializeGL()
 {
+    // Runs once per context: the previous context's objects are gone already.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &QtFractal::releaseGL, Qt::DirectConnection);
     initializeOpenGLFunctions();
     glEnable(GL_TEXTURE_2D);
     m_indexBuffer->create();
     m_texCoordBuffer->create();
     m_vertexBuffer->create();
-    delete m_texture;
     m_texture = new QOpenGLTexture(QOpenGLTexture::Target2D);
     m_texture->create();
     setupProjection();
     buildQuad();
-    startTimer(100, Qt::CoarseTimer);
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start(100, Qt::CoarseTimer, this);
 }
 
 void QtFractal::resizeGL(int w, int h)

@@ -3,6 +3,7 @@
 #include "render/fractalanimation.h"
 #include "render/fractalimage.h"
 
+#include <QBasicTimer>
 #include <QImage>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -51,6 +52,7 @@ private:
     void renderFractal();
     QColor randomColor() const;
     void uploadImage(const QImage &image);
+    void releaseGL();
 
     int m_indexCount = 0;
     int m_iterations = FractalAnimation::FirstLimit;
@@ -59,5 +61,6 @@ private:
     QOpenGLBuffer *m_vertexBuffer = nullptr;
     QOpenGLTexture *m_texture = nullptr;
     QtPalette *m_palette = nullptr;
+    QBasicTimer m_refreshTimer;
     FractalImage m_fractal;
 };

@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 #include <QtTest>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -27,6 +28,8 @@ private slots:
     void randomPaletteDrawOrder();
     void drawsTheComputedImage();
     void emptyViewPaints();
+    void contextRecreated_data();
+    void contextRecreated();
 };
 
 void TestQtFractal::sizeHints()
@@ -118,6 +121,109 @@ void TestQtFractal::emptyViewPaints()
     view->resize(1, 9);
     QCOMPARE(view->computeImage().size(), QSize(1, 9));
     QCOMPARE(view->grabFramebuffer().size(), QSize(1, 9));
+}
+
+// Records the ids of the timer events a view receives.
+class TimerIds : public QObject
+{
+public:
+    QList<int> ids;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ids << static_cast<QTimerEvent *>(event)->timerId();
+        return false;
+    }
+};
+
+// Counts the contexts a view has been given.
+class CountingFractal : public QtFractal
+{
+public:
+    using QtFractal::QtFractal;
+    int initializations = 0;
+
+protected:
+    void initializeGL() override
+    {
+        ++initializations;
+        QtFractal::initializeGL();
+    }
+};
+
+// A window whose native window can be thrown away and made again.
+class Window : public QWidget
+{
+public:
+    using QWidget::create;
+    using QWidget::destroy;
+};
+
+using Move = std::function<void(QtFractal *view, Window *first, Window *second)>;
+Q_DECLARE_METATYPE(Move)
+
+void TestQtFractal::contextRecreated_data()
+{
+    // Each row moves a view that has drawn in 'first' so that Qt gives it a
+    // new context; every move is made twice.
+    QTest::addColumn<Move>("move");
+    QTest::newRow("re-parented into another window") << Move([](QtFractal *view, Window *first, Window *second) {
+        Window *target = view->parentWidget() == first ? second : first;
+        view->setParent(target);
+        view->show();
+        target->show();
+    });
+    QTest::newRow("window recreated") << Move([](QtFractal *, Window *first, Window *) {
+        first->destroy();
+        first->create();
+        first->show();
+    });
+    QTest::newRow("top-level made a child and back") << Move([](QtFractal *view, Window *first, Window *) {
+        view->setParent(view->parentWidget() ? nullptr : first);
+        view->show();
+        first->show();
+    });
+}
+
+void TestQtFractal::contextRecreated()
+{
+    QFETCH(Move, move);
+    Window first;
+    Window second;
+    first.resize(120, 90);
+    second.resize(120, 90);
+    CountingFractal *view = new CountingFractal(&first);
+    view->setGeometry(0, 0, 70, 50);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    if (!view->context() || !view->context()->isValid())
+        QSKIP("no OpenGL context can be created here");
+    view->grabFramebuffer();
+
+    TimerIds timers;
+    view->installEventFilter(&timers);
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
+    for (int round = 1; round <= 2; ++round) {
+        move(view, &first, &second);
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        // The frame is drawn into the new context from the image the view computes.
+        const QImage expected = view->computeImage().mirrored(false, true);
+        const QImage shown = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(view->initializations, round + 1);
+        QCOMPARE(shown, expected);
+    }
+    // One refresh timer, however often the context was made: with two, both
+    // ids would show among a few ticks.
+    timers.ids.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(timers.ids.size() >= 6, 10000);
+    qInstallMessageHandler(previous);
+    QCOMPARE(QSet<int>(timers.ids.cbegin(), timers.ids.cend()).size(), 1);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    if (view->parentWidget() == nullptr)
+        delete view;
 }
 
 QTEST_MAIN(TestQtFractal)

@@ -62,7 +62,5 @@ int main(int argc, char *argv[])
     FractalImage fractal;
     // The view draws image row 0 at the bottom; the file starts at the top.
     const QImage shown = fractal.render(size, animation.iterations(), animation.palette()).mirrored(false, true);
-    if (!shown.save(output, "PNG"))
-        return commandLine.fail(QStringLiteral("cannot write '%1'").arg(output));
-    return 0;
+    return commandLine.writeOutput(output, [&](QIODevice &file) { return shown.save(&file, "PNG"); });
 }

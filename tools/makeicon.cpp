@@ -20,7 +20,6 @@
 #include <QCommandLineParser>
 #include <QHash>
 #include <QImage>
-#include <QSaveFile>
 #include <QVector>
 
 namespace {
@@ -191,9 +190,6 @@ int main(int argc, char *argv[])
     for (int limit : PaletteLimits)
         images << paletteImage(32, limit);
 
-    // Written whole or not at all: a failed run leaves no half icon behind.
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(iconFile(images)) < 0 || !file.commit())
-        return commandLine.fail(QStringLiteral("cannot write '%1'").arg(output));
-    return 0;
+    const QByteArray bytes = iconFile(images);
+    return commandLine.writeOutput(output, [&](QIODevice &file) { return file.write(bytes) == bytes.size(); });
 }

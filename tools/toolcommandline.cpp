@@ -1,6 +1,10 @@
 #include "tools/toolcommandline.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <csignal>
 #include <cstdio>
 
 ToolCommandLine::ToolCommandLine(const char *tool, const QString &description, int argc, char *argv[])
@@ -34,4 +38,37 @@ int ToolCommandLine::fail(const QString &message) const
 {
     std::fprintf(stderr, "%s: %s\n", m_tool, qPrintable(message));
     return 2;
+}
+
+int ToolCommandLine::writeOutput(const QString &fileName, const std::function<bool(QIODevice &)> &write) const
+{
+#ifdef SIGXFSZ
+    // Past the file-size limit (ulimit -f) a write must fail and be reported,
+    // not kill the tool with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    const auto failure = [&](const QFileDevice &file) {
+        // A short write (a full disk, a file-size limit) sets no errno, and
+        // Qt then has no better words for it than these.
+        QString reason = file.errorString();
+        if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+            reason = QStringLiteral("the file system took only part of it (disk full or file too large)");
+        return fail(QStringLiteral("cannot write '%1': %2").arg(fileName, reason));
+    };
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        // There is no replacing a device or a pipe, and a temporary file
+        // beside it would land in /dev.
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.flush())
+            return failure(file);
+        return 0;
+    }
+    // commit() flushes the last buffered bytes itself but overlooks an error
+    // there (a full disk, a file-size limit) and keeps a short file: so they
+    // are flushed, and checked, first. Without commit() the file is discarded.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.flush() || !file.commit())
+        return failure(file);
+    return 0;
 }

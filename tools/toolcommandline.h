@@ -3,6 +3,10 @@
 #include <QCommandLineParser>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 // The command line of a build tool: a bad one gets exactly one line on
 // stderr (exit code 2) and nothing else.
 class ToolCommandLine
@@ -18,6 +22,12 @@ public:
 
     // Prints "tool: message" on stderr; returns 2.
     int fail(const QString &message) const;
+
+    // Writes the file 'fileName' whole or not at all: 'write' fills a
+    // temporary file beside it, which replaces it only once every byte is on
+    // disk. A device such as /dev/stdout is written directly. Returns 0, or
+    // fail()'s 2 on any error, leaving no partial file behind.
+    int writeOutput(const QString &fileName, const std::function<bool(QIODevice &)> &write) const;
 
 private:
     const char *m_tool;

@@ -1,6 +1,6 @@
 # vorluna-frame's command line: a good one writes a PNG of the asked size,
 # --help prints the usage and ends with 0, and every bad one gets exactly one
-# line on stderr, exit code 2 and no file.
+# line on stderr, exit code 2 and no file. So does every write that fails.
 source "$(dirname "$0")/lib.sh"
 
 "$BIN/vorluna-frame" --size 7x3 --frame 2 --output "$WORK/good.png" 2>"$WORK/stderr" \
@@ -30,3 +30,91 @@ for args in "" "--frame 1 --output $out" "--size 8x8 --output $out" "--size 8x8 
     [ -z "$(find "$WORK/bad" -type f)" ] || fail "'$args': wrote $(find "$WORK/bad" -type f)"
     echo "ok refused '$args'"
 done
+
+# --- Write errors ------------------------------------------------------------
+# A write that fails ends with exit code 2 and one line on stderr, and leaves
+# the folder as it was: no partial PNG, no temporary file, an older file of
+# the same name untouched. A 300x200 frame makes about 14 KB of PNG.
+"$BIN/vorluna-frame" --size 300x200 --frame 50 --output "$WORK/old.png" || fail "no frame to start from"
+[ "$(stat -c %s "$WORK/old.png")" -gt 8192 ] || fail "the test frame is too small for the rows below"
+
+# A row's set-up makes writes into $dir fail and sets OUTPUT; it runs in the
+# shell that then runs the tool.
+dev_full() { OUTPUT=/dev/full; }
+full_tmpfs() {
+    mount -t tmpfs -o size=128k tmpfs "$dir" && cp "$WORK/old.png" "$dir" || return 1
+    dd if=/dev/zero of="$dir/filler" bs=4k 2>/dev/null || true
+    OUTPUT=$dir/new.png
+}
+size_limit_new() { ulimit -f 4 && OUTPUT=$dir/new.png; }
+size_limit_old() { cp "$WORK/old.png" "$dir" && ulimit -f 4 && OUTPUT=$dir/old.png; }
+# Root writes into a folder of mode 555 all the same; a read-only bind mount stops it.
+unwritable() {
+    cp "$WORK/old.png" "$dir" && chmod 555 "$dir" || return 1
+    if [ "$(id -u)" -eq 0 ]; then
+        mount --bind "$dir" "$dir" && mount -o remount,ro,bind "$dir" || return 1
+    fi
+    OUTPUT=$dir/new.png
+}
+# run_row SETUP: exits with the tool's exit code (99: the set-up failed);
+# what $dir held before and after goes to the files before and after.
+run_row() {
+    "$1" || exit 99
+    ls -A "$dir" >"$WORK/before"
+    local code=0
+    "$BIN/vorluna-frame" --size 300x200 --frame 60 --output "$OUTPUT" 2>"$WORK/stderr" || code=$?
+    ls -A "$dir" >"$WORK/after"
+    if [ -e "$dir/old.png" ] && ! cmp -s "$WORK/old.png" "$dir/old.png"; then echo "old.png changed" >>"$WORK/after"; fi
+    exit $code
+}
+export -f dev_full full_tmpfs size_limit_new size_limit_old unwritable run_row
+export BIN WORK
+
+# A row: label, whether it needs a mount namespace of its own (rows that do
+# are skipped where the machine allows none), set-up.
+root_needs_mount=$([ "$(id -u)" -eq 0 ] && echo yes || echo no)
+write_failures=(
+    "/dev/full|no|dev_full"
+    "full tmpfs|yes|full_tmpfs"
+    "file-size limit of 4 KB, new file|no|size_limit_new"
+    "file-size limit of 4 KB, older file|no|size_limit_old"
+    "unwritable folder|$root_needs_mount|unwritable"
+)
+namespace=(--mount)
+[ "$(id -u)" -eq 0 ] || namespace+=(--user --map-root-user)
+n=0
+for row in "${write_failures[@]}"; do
+    IFS='|' read -r label needs setup <<<"$row"
+    n=$((n + 1))
+    dir=$WORK/write$n
+    mkdir "$dir"
+    runner=(env dir="$dir" bash -c 'run_row "$1"' row "$setup")
+    if [ "$needs" = yes ]; then
+        if ! unshare "${namespace[@]}" true 2>/dev/null; then
+            echo "skip $label: no mount namespace here"
+            continue
+        fi
+        runner=(unshare "${namespace[@]}" "${runner[@]}")
+    fi
+    : >"$WORK/stderr"
+    code=0
+    "${runner[@]}" || code=$?
+    [ "$code" -ne 99 ] || fail "$label: the set-up failed"
+    [ "$code" -eq 2 ] || fail "$label: exit code $code, $(cat "$WORK/stderr")"
+    [ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "$label: printed $(cat "$WORK/stderr")"
+    diff "$WORK/before" "$WORK/after" >/dev/null \
+        || fail "$label: the folder held $(xargs <"$WORK/before"), then $(xargs <"$WORK/after")"
+    [ -c /dev/full ] || fail "$label: /dev/full is no longer a device"
+    chmod -R u+w "$dir"
+    echo "ok $label: $(cat "$WORK/stderr")"
+done
+
+# The icon maker writes through the same code: an icon (about 20 KB) over a
+# 4 KB file-size limit.
+mkdir "$WORK/icon"
+code=0
+(ulimit -f 4 && exec "$BIN/vorluna-makeicon" --output "$WORK/icon/vorluna.ico") 2>"$WORK/stderr" || code=$?
+[ "$code" -eq 2 ] || fail "icon over a file-size limit: exit code $code, $(cat "$WORK/stderr")"
+[ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "icon over a file-size limit: printed $(cat "$WORK/stderr")"
+[ -z "$(ls -A "$WORK/icon")" ] || fail "icon over a file-size limit: left $(ls -A "$WORK/icon")"
+echo "ok icon over a file-size limit: $(cat "$WORK/stderr")"
