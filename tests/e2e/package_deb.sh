@@ -10,6 +10,7 @@ deb=$(cd "$BIN/.." && pwd)/packages/vorluna_${version}_amd64.deb
 [ -f "$deb" ] || fail "$deb not found (made by the package_make test)"
 
 # --- lintian ------------------------------------------------------------------
+command -v lintian >/dev/null || skip "lintian is not installed"
 code=0
 lintian --info --fail-on error "$deb" >"$WORK/lintian" 2>"$WORK/lintian.err" || code=$?
 grep -v '^N:' "$WORK/lintian" | grep . | sed 's/^/  /' || true
