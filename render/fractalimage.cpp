@@ -1,11 +1,13 @@
 #include "render/fractalimage.h"
 
+#include "render/orbitkernels.h"
 #include "render/qtpalette.h"
 
 #include <QColor>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -40,12 +42,12 @@ inline bool stepInside(double &zr, double &zi, double cr, double ci)
 
 } // namespace
 
-struct FractalImage::Orbit
+struct FractalImage::OrbitArrays
 {
-    double zr;
-    double zi;
-    quint16 x;
-    quint16 y;
+    double *zr;
+    double *zi;
+    std::uint32_t *xy;
+    operator OrbitKernels::Orbits() const { return {zr, zi, xy}; }
 };
 
 FractalImage::FractalImage() = default;
@@ -108,122 +110,210 @@ const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette
     if (m_image.isNull())
         return m_image;
 
-    // Limit L needs the outcome of steps 1..L-1. Later passes run a few
+    // Limit L needs the outcome of steps 1..L-1. Every pass runs a few
     // steps ahead: one pass over the orbits that takes each of them several
-    // steps moves a quarter of the memory of one pass per step, and the
-    // counts already known beyond the limit colour as the limit.
+    // steps moves a quarter of the memory of one pass per step, fewer pixels
+    // stay pending (at the start of a cycle, 12 steps leave about two thirds
+    // of those 9 steps leave), and the counts already known beyond the limit
+    // colour as the limit.
     const int steps = qMax(limit - 1, 0);
+    const int ahead = qMin(steps + StepsAhead, MaxLimit - 1);
     if (m_steps < 0)
-        firstPass(steps);
+        firstPass(ahead);
     else if (steps > m_steps)
-        iterateTo(qMin(steps + StepsAhead, MaxLimit - 1));
+        iterateTo(ahead);
     colorize(limit, palette);
     return m_image;
 }
 
 int FractalImage::countAt(int x, int y, int limit) const
 {
-    const int escape = m_escape.at(std::size_t(y) * std::size_t(m_size.width()) + std::size_t(x));
+    if (x < 0 || y < 0 || x >= m_size.width() || y >= m_size.height() || m_steps < 0)
+        throw std::out_of_range("FractalImage::countAt");
+    const int escape = m_escape.as<quint16>()[std::size_t(y) * std::size_t(m_size.width()) + std::size_t(x)];
     return qMin(escape, limit);
 }
 
 std::size_t FractalImage::stateBytes() const
 {
-    return m_escape.capacity() * sizeof(quint16) + (m_real.capacity() + m_imag.capacity()) * sizeof(double)
-        + m_blocks.size() * BlockSize * sizeof(Orbit) + m_blocks.capacity() * sizeof(m_blocks[0]);
+    const std::size_t blockBytes = blockSize() * (2 * sizeof(double) + sizeof(std::uint32_t));
+    return m_escape.size() + (m_real.capacity() + m_imag.capacity()) * sizeof(double)
+        + m_blocks.size() * blockBytes + m_blocks.capacity() * sizeof(LargeBuffer);
+}
+
+FractalImage::OrbitArrays FractalImage::orbitsAt(std::size_t i) const
+{
+    const std::size_t size = blockSize();
+    auto *zr = m_blocks[i >> m_blockShift].as<double>();
+    auto *zi = zr + size;
+    auto *xy = reinterpret_cast<std::uint32_t *>(zi + size);
+    const std::size_t at = i & (size - 1);
+    return {zr + at, zi + at, xy + at};
 }
 
 void FractalImage::restart(const QSize &size)
 {
-    m_size = size;
-    m_steps = -1;
-    m_pendingCount = 0;
     if (size.isEmpty()) {
         m_image = QImage();
+        m_pixels = LargeBuffer();
+        m_escape = LargeBuffer();
         decltype(m_blocks)().swap(m_blocks);
-        decltype(m_escape)().swap(m_escape);
-        decltype(m_pixels)().swap(m_pixels);
         decltype(m_real)().swap(m_real);
         decltype(m_imag)().swap(m_imag);
+        m_size = size;
+        m_steps = -1;
+        m_pendingCount = 0;
         return;
     }
     const int w = size.width();
     const int h = size.height();
     const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    // Everything that can throw comes first, so that a failed allocation
+    // leaves the previous size's state as it was.
     // A resize keeps buffers that are big enough and not far too big, so the
     // first frame at the new size works in memory that is already mapped.
     const auto fits = [pixels](std::size_t held) { return held >= pixels && held <= 2 * pixels; };
-    if (!fits(m_escape.size()))
-        decltype(m_escape)(pixels).swap(m_escape);
-    if (!fits(m_pixels.size()))
-        decltype(m_pixels)(pixels).swap(m_pixels);
-    m_image = QImage(reinterpret_cast<uchar *>(m_pixels.data()), w, h, w * int(sizeof(QRgb)), QImage::Format_RGB32);
-    m_real.resize(std::size_t(w));
-    m_imag.resize(std::size_t(h));
+    const bool keepEscape = fits(m_escape.size() / sizeof(quint16));
+    const bool keepImage = fits(m_pixels.size() / sizeof(QRgb));
+    LargeBuffer escape = keepEscape ? LargeBuffer() : LargeBuffer(pixels * sizeof(quint16));
+    LargeBuffer image = keepImage ? LargeBuffer() : LargeBuffer(pixels * sizeof(QRgb));
+    std::vector<double> real(std::size_t(w) + OrbitKernels::MaxWidth - 1, realAt(w - 1, w));
+    std::vector<double> imag(static_cast<std::size_t>(h));
+    QImage wrapper((keepImage ? m_pixels : image).as<uchar>(), w, h, w * int(sizeof(QRgb)), QImage::Format_RGB32);
     for (int x = 0; x < w; ++x)
-        m_real[std::size_t(x)] = realAt(x, w);
+        real[std::size_t(x)] = realAt(x, w);
     for (int y = 0; y < h; ++y)
-        m_imag[std::size_t(y)] = imagAt(y, h);
+        imag[std::size_t(y)] = imagAt(y, h);
+
+    m_image = std::move(wrapper);
+    if (!keepImage)
+        m_pixels = std::move(image);
+    if (!keepEscape)
+        m_escape = std::move(escape);
+    m_real.swap(real);
+    m_imag.swap(imag);
+    // Large views take the orbits in blocks of one huge page (and a bit);
+    // small ones, such as the preview, in small blocks.
+    const int shift = pixels >= (std::size_t(1) << 21) ? LargeBlockShift : SmallBlockShift;
+    if (shift != m_blockShift) {
+        m_blocks.clear();
+        m_blockShift = shift;
+    }
+    m_size = size;
+    m_steps = -1;
+    m_pendingCount = 0;
 }
 
-inline FractalImage::Orbit &FractalImage::orbitAt(std::size_t i)
+void FractalImage::appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n)
 {
-    return m_blocks[i >> BlockShift][i & (BlockSize - 1)];
-}
-
-inline void FractalImage::appendOrbit(const Orbit &orbit)
-{
-    if ((m_pendingCount >> BlockShift) == m_blocks.size())
-        m_blocks.emplace_back(new Orbit[BlockSize]);
-    orbitAt(m_pendingCount++) = orbit;
+    const std::size_t size = blockSize();
+    const std::size_t blockBytes = size * (2 * sizeof(double) + sizeof(std::uint32_t));
+    while (n > 0) {
+        if ((m_pendingCount >> m_blockShift) == m_blocks.size())
+            m_blocks.emplace_back(blockBytes);
+        const OrbitArrays to = orbitsAt(m_pendingCount);
+        const std::size_t run = std::min(n, size - (m_pendingCount & (size - 1)));
+        std::copy(zr, zr + run, to.zr);
+        std::copy(zi, zi + run, to.zi);
+        std::copy(xy, xy + run, to.xy);
+        zr += run;
+        zi += run;
+        xy += run;
+        n -= run;
+        m_pendingCount += run;
+    }
 }
 
 void FractalImage::firstPass(int steps)
 {
     const int w = m_size.width();
     const int h = m_size.height();
-    quint16 *escape = m_escape.data();
-    for (int y = 0; y < h; ++y) {
-        const double ci = m_imag[std::size_t(y)];
-        const double ci2 = ci * ci;
-        for (int x = 0; x < w; ++x, ++escape) {
-            const double cr = m_real[std::size_t(x)];
-            if (inBulbOrCardioid(cr, ci2)) {
-                *escape = 0;
-                continue;
+    const OrbitKernels::Functions &kernels = OrbitKernels::functions();
+    // Short first passes (the start of a cycle) keep no orbits, long ones
+    // (a resize late in a cycle) would cost too much to take again.
+    const bool keep = steps > DeferredSteps;
+    std::vector<double> z(keep ? 2 * std::size_t(w) : 0);
+    std::vector<std::uint32_t> xy(keep ? std::size_t(w) : 0);
+    const OrbitKernels::Orbits row = {keep ? z.data() : nullptr, z.data() + z.size() / 2, xy.data()};
+    m_pendingCount = 0;
+    m_orbitsKept = false;
+    quint16 *escape = m_escape.as<quint16>();
+    std::size_t pending = 0;
+    for (int y = 0; y < h; ++y, escape += w) {
+        const std::size_t n = kernels.row(m_real.data(), w, m_imag[std::size_t(y)], y, steps, escape, row);
+        if (keep)
+            appendOrbits(row.zr, row.zi, row.xy, n);
+        pending += n;
+    }
+    if (keep) {
+        // Blocks kept from the previous size are reused above; the rest go.
+        m_blocks.resize((m_pendingCount + blockSize() - 1) >> m_blockShift);
+    } else {
+        m_pendingCount = pending;
+    }
+    m_orbitsKept = keep;
+    m_steps = steps;
+}
+
+void FractalImage::collectOrbits(int steps)
+{
+    // Row by row: the pixels still pending, from z = 0 up to 'steps'. Should
+    // an allocation fail halfway, the rows done so far no longer tell their
+    // pending pixels by their value, so the next frame starts over.
+    const std::size_t w = std::size_t(m_size.width());
+    const std::size_t h = std::size_t(m_size.height());
+    const OrbitKernels::Functions &kernels = OrbitKernels::functions();
+    const OrbitKernels::Grid grid = {m_real.data(), m_imag.data(), m_escape.as<quint16>(), w};
+    try {
+        std::vector<double> z(2 * w);
+        std::vector<std::uint32_t> xy(w);
+        const OrbitKernels::Orbits row = {z.data(), z.data() + w, xy.data()};
+        const quint16 pending = quint16(m_steps + 1);
+        m_pendingCount = 0;
+        for (std::size_t y = 0; y < h; ++y) {
+            const quint16 *escape = grid.escape + y * w;
+            std::size_t n = 0;
+            for (std::size_t x = 0; x < w; ++x) {
+                if (escape[x] == pending)
+                    xy[n++] = std::uint32_t(x) | std::uint32_t(y) << 16;
             }
-            double zr = 0.0;
-            double zi = 0.0;
-            int k = 1;
-            while (k <= steps && stepInside(zr, zi, cr, ci))
-                ++k;
-            *escape = quint16(k);
-            if (k > steps)
-                appendOrbit(Orbit{zr, zi, quint16(x), quint16(y)});
+            std::fill(row.zr, row.zr + n, 0.0);
+            std::fill(row.zi, row.zi + n, 0.0);
+            n = kernels.orbits(row, n, row, grid, 0, steps);
+            appendOrbits(row.zr, row.zi, row.xy, n);
         }
+    } catch (...) {
+        m_steps = -1;
+        m_pendingCount = 0;
+        decltype(m_blocks)().swap(m_blocks);
+        throw;
     }
     // Blocks kept from the previous size are reused above; the rest go.
-    m_blocks.resize((m_pendingCount + BlockSize - 1) >> BlockShift);
+    m_blocks.resize((m_pendingCount + blockSize() - 1) >> m_blockShift);
+    m_orbitsKept = true;
     m_steps = steps;
 }
 
 void FractalImage::iterateTo(int steps)
 {
-    const std::size_t w = std::size_t(m_size.width());
+    if (!m_orbitsKept) {
+        collectOrbits(steps);
+        return;
+    }
+    const OrbitKernels::Functions &kernels = OrbitKernels::functions();
+    const OrbitKernels::Grid grid = {m_real.data(), m_imag.data(), m_escape.as<quint16>(),
+                                     std::size_t(m_size.width())};
+    const std::size_t size = blockSize();
+    // The orbits still inside move down to fill the gaps, in runs that stay
+    // within one block both where they are read and where they are written.
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_pendingCount; ++i) {
-        Orbit orbit = orbitAt(i);
-        const double cr = m_real[orbit.x];
-        const double ci = m_imag[orbit.y];
-        int k = m_steps + 1;
-        while (k <= steps && stepInside(orbit.zr, orbit.zi, cr, ci))
-            ++k;
-        m_escape[orbit.y * w + orbit.x] = quint16(k);
-        if (k > steps)
-            orbitAt(kept++) = orbit;
+    for (std::size_t at = 0; at < m_pendingCount;) {
+        const std::size_t run = std::min({m_pendingCount - at, size - (at & (size - 1)), size - (kept & (size - 1))});
+        kept += kernels.orbits(orbitsAt(at), run, orbitsAt(kept), grid, m_steps, steps);
+        at += run;
     }
     m_pendingCount = kept;
-    m_blocks.resize((kept + BlockSize - 1) >> BlockShift);
+    m_blocks.resize((kept + size - 1) >> m_blockShift);
     m_steps = steps;
 }
 
@@ -235,9 +325,9 @@ void FractalImage::colorize(int limit, const QtPalette &palette)
     m_colors.assign(std::size_t(qMax(m_steps + 2, limit + 1)), table.at(limit));
     std::copy(table.cbegin(), table.cend(), m_colors.begin());
     const QRgb *colors = m_colors.data();
-    const quint16 *escape = m_escape.data();
+    const quint16 *escape = m_escape.as<quint16>();
     // The image wraps m_pixels row after row with no padding: one run.
-    QRgb *out = m_pixels.data();
+    QRgb *out = m_pixels.as<QRgb>();
     const std::size_t count = std::size_t(m_size.width()) * std::size_t(m_size.height());
     std::size_t i = 0;
 #ifdef __SSE2__

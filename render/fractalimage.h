@@ -1,11 +1,13 @@
 #pragma once
 
+#include "render/largebuffer.h"
+
 #include <QImage>
 #include <QSize>
 #include <QVector>
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 class QtPalette;
@@ -16,9 +18,9 @@ class QtPalette;
 // Row 0 of the image is im = -1; the view shows it at the bottom.
 //
 // A pixel's count at limit L is min(E, L), E being the step at which its orbit
-// leaves the radius. render() keeps E for every pixel and the orbit of every
-// pixel still inside, so a higher limit costs one more step for those pixels
-// only, and once a size has been taken to the top limit, any later frame at
+// leaves the radius. render() keeps E for every pixel and (from its second
+// pass at a size on) the orbit of every pixel still inside, so a higher limit
+// costs one more step for those pixels only, and once a size has been taken to the top limit, any later frame at
 // that size only has to be coloured. renderReference() computes from scratch.
 class FractalImage
 {
@@ -65,31 +67,43 @@ public:
     std::size_t stateBytes() const;
 
 private:
-    struct Orbit;
-    static constexpr int BlockShift = 12;
-    static constexpr std::size_t BlockSize = std::size_t(1) << BlockShift;
+    // Orbits live in blocks of 2^m_blockShift entries, each one buffer
+    // holding their real parts, their imaginary parts and their pixels
+    // (x | y << 16) in three arrays, the layout the kernels read.
+    static constexpr int SmallBlockShift = 12;
+    static constexpr int LargeBlockShift = 17; // 2.5 MiB: one huge page, and the pixels
     static constexpr int StepsAhead = 3;
+    static constexpr int DeferredSteps = 32; // the longest first pass that keeps no orbits
+
+    struct OrbitArrays;
+    OrbitArrays orbitsAt(std::size_t i) const;
+    std::size_t blockSize() const { return std::size_t(1) << m_blockShift; }
 
     void restart(const QSize &size);
     void firstPass(int steps);
     void iterateTo(int steps);
-    void appendOrbit(const Orbit &orbit);
-    Orbit &orbitAt(std::size_t i);
+    void collectOrbits(int steps);
+    void appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n);
     void colorize(int limit, const QtPalette &palette);
 
     QSize m_size;
-    std::vector<QRgb> m_pixels;      // the image's storage, kept across resizes
+    LargeBuffer m_pixels;            // the image's storage, kept across resizes
     QImage m_image;                  // wraps m_pixels
-    std::vector<double> m_real;      // re of each column
+    std::vector<double> m_real;      // re of each column, and padding for the widest kernel
     std::vector<double> m_imag;      // im of each row
-    // Per pixel: 0 inside the cardioid or bulb, else E once known, else
-    // m_steps + 1, a lower bound of E that gives the same count at every
+    // Per pixel (16 bits): 0 inside the cardioid or bulb, else E once known,
+    // else m_steps + 1, a lower bound of E that gives the same count at every
     // limit up to m_steps + 1.
-    std::vector<quint16> m_escape;
+    LargeBuffer m_escape;
     std::vector<QRgb> m_colors;      // colour of each stored value at the current limit
-    // Orbits of the pending pixels, in fixed-size blocks so the list never
-    // holds much more than it needs while it grows and shrinks.
-    std::vector<std::unique_ptr<Orbit[]>> m_blocks;
+    // Orbits of the pending pixels, in blocks allocated as the list grows and
+    // freed as it shrinks, so it holds little more than it needs.
+    std::vector<LargeBuffer> m_blocks;
+    int m_blockShift = SmallBlockShift;
     std::size_t m_pendingCount = 0;
+    // A short first pass keeps no orbits: the frames right after it need
+    // only the escape steps, and the pending pixels, a few steps further on,
+    // are fewer. The first later pass takes them from z = 0 again.
+    bool m_orbitsKept = false;
     int m_steps = -1;                // steps known for every pending pixel; -1: none yet
 };

@@ -3,7 +3,15 @@
 #include "render/qtpalette.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 class TestFractalImage : public QObject
 {
@@ -20,6 +28,8 @@ private slots:
     void incrementalMatchesReference_data();
     void incrementalMatchesReference();
     void incrementalEmptySize();
+    void survivesFailedAllocation_data();
+    void survivesFailedAllocation();
 };
 
 void TestFractalImage::escapeCount_data()
@@ -189,6 +199,75 @@ void TestFractalImage::incrementalEmptySize()
     QCOMPARE(incremental.render(QSize(3, 2), 11, palette).size(), QSize(3, 2));
     QVERIFY(incremental.render(QSize(3, 0), 12, palette).isNull());
     QCOMPARE(incremental.stateBytes(), std::size_t(0));
+}
+
+void TestFractalImage::survivesFailedAllocation_data()
+{
+    // Address space allowed beyond what the process holds, for frames that
+    // need about 12 MB of escape steps and 24 MB of image from the first on,
+    // and 10 MB of orbits from the fifth (limit 14) on.
+    QTest::addColumn<int>("headroomMB");
+    QTest::addColumn<int>("failsAt");
+    QTest::newRow("escape steps") << 4 << 10;
+    QTest::newRow("image") << 20 << 10;
+    QTest::newRow("orbits, halfway") << 44 << 14;
+}
+
+void TestFractalImage::survivesFailedAllocation()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(int, headroomMB);
+    QFETCH(int, failsAt);
+    QtPalette palette(Qt::black, Qt::white);
+    palette.setColorAt(0.5, Qt::red);
+    FractalImage incremental;
+    const QSize small(37, 23);
+    for (int limit = 10; limit <= 20; ++limit)
+        incremental.render(small, limit, palette);
+
+    const QSize large(3000, 2000);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const rlim_t held = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+    rlimit tight = saved;
+    tight.rlim_cur = held + rlim_t(headroomMB) * 1024 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    int thrownAt = 0;
+    try {
+        for (int limit = 10; limit <= failsAt; ++limit) {
+            thrownAt = limit;
+            incremental.render(large, limit, palette);
+        }
+        thrownAt = 0;
+    } catch (const std::bad_alloc &) {
+    }
+    QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+    QCOMPARE(thrownAt, failsAt);
+
+    // Still a working object: the same size again, with only the pixels
+    // still inside pending, then another size, next to the reference.
+    // (Pending pixels hold the highest value: the steps taken, plus one.)
+    incremental.render(large, 10, palette);
+    std::vector<int> counts;
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            counts.push_back(incremental.countAt(x, y, FractalImage::MaxLimit));
+    const int top = *std::max_element(counts.cbegin(), counts.cend());
+    QVERIFY(top >= 10);
+    QCOMPARE(incremental.pendingCount(), std::size_t(std::count(counts.cbegin(), counts.cend(), top)));
+    QImage reference;
+    for (const QSize &size : {large, small}) {
+        for (int limit = 10; limit <= 11; ++limit) {
+            const QImage &image = incremental.render(size, limit, palette);
+            FractalImage::renderReference(reference, size, limit, palette);
+            QVERIFY(image == reference);
+        }
+    }
+#else
+    QSKIP("limits the address space with setrlimit(), a Linux call");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFractalImage)
