@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Makes the release files from built trees into OUT: the Debian package, the
 # Windows zip and installer, the source of the committed tree they were built
 # from (the GPL's corresponding source, beside the programs), and SHA256SUMS

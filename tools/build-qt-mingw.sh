@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Rebuilds, from Debian 12's own Qt source, the static Qt 5.15.8 (qtbase) for
 # the x86_64 MinGW-w64 target that tools/build-windows.sh links Vorluna.scr
 # against, and packs it as the archive that script unpacks. This is the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Installs, from Debian's archive, every package the build and the tests use.
 # Does nothing when all of them are present already.
 set -euo pipefail

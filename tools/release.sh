@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Makes a release into dist/ (or the folder given): the Debian package
 # vorluna_VERSION_amd64.deb, the Windows zip vorluna-VERSION-windows-x64.zip
 # and installer vorluna-VERSION-setup.exe, and SHA256SUMS.

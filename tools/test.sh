@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Installs what is missing, builds everything (the Windows executable too),
 # warnings as errors, and runs the tests. Arguments go to ctest: for example
 # "-L unit" runs only the fast Qt Test programs (README: Tests).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Makes OUT/vorluna_VERSION_amd64.deb from a built Linux tree: what
 # `cmake --install BUILD --prefix /usr` puts into a staging folder, stripped,
 # man pages compressed, plus Debian's copyright file and changelog, and the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Makes the Windows release files from a cross-built Vorluna.scr:
 #   OUT/vorluna-VERSION-windows-x64.zip   Vorluna.scr, README.txt, LICENSE.txt,
 #                                         THIRD-PARTY-NOTICES.txt, SHA256SUMS.txt

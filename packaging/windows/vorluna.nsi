@@ -1,3 +1,5 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
+; SPDX-FileCopyrightText: 2026 the Vorluna authors
 ; The Windows installer: Vorluna.scr into the 64-bit System32, where the
 ; Screen Saver Settings look for savers; the uninstaller and the text files in
 ; Program Files; an entry in Add/Remove Programs; optionally Vorluna as the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The Debian package that package_make made from this build: lintian finds no
 # error; it holds exactly the Linux install layout and Debian's documentation
 # files; its control file names the desktop-OpenGL Qt and Mesa's GL; and,

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The Windows installer that package_make made, under Wine: a silent install
 # puts the zip's Vorluna.scr into the 64-bit System32 and registers the
 # uninstaller; the installed saver shows an exact frame and ends on a key

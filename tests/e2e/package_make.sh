@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Makes the release files from this build for the package tests, as
 # tools/release.sh makes them into dist/: the .deb from the build's install,
 # and when the Windows build is there (VORLUNA_WINDOWS_BIN) and makensis is

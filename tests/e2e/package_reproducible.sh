@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The release files are reproducible: made again from the same builds, in
 # another folder, under another umask and time zone, they are the same bytes
 # as package_make's. And package_make's SHA256SUMS lists every one of them

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The Windows zip that package_make made: exactly Vorluna.scr, the README, the
 # licence texts and the checksums; the .scr is the build's, byte for byte;
 # the text files have Windows line endings and say what the sources say;

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # --version on Linux: one line "Vorluna VERSION" with the project's version
 # (VORLUNA_VERSION, from CMake), exit code 0, and no display needed.
 source "$(dirname "$0")/lib.sh"
