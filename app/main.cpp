@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/mode.h"
-#include "app/qtmain.h"
+#include "app/screencover.h"
+#include "render/qtfractal.h"
 #include "dialogs/qtsettings.h"
 #include "preview/qtpreview.h"
 
@@ -50,15 +51,15 @@ int main(int argc, char *argv[])
     });
 #endif
     const Launch launch = launchFromCommandLine(arguments, hostWindow);
-    QList<QSharedPointer<QtMain>> saverWindows;
 
     switch (launch.mode) {
-    case Mode::Saver:
-        saverWindows = QtMain::coverScreens(QGuiApplication::screens());
+    case Mode::Saver: {
+        const ScreenCover cover(QGuiApplication::screens());
         // With no window there is nothing the user could end the saver through.
-        if (saverWindows.isEmpty())
+        if (cover.windows().isEmpty())
             return 1;
         return app.exec();
+    }
     case Mode::Preview: {
         // When the handle is missing the empty text gives the null handle,
         // and the first timer tick ends the program.

@@ -3,7 +3,6 @@
 #include "app/qtmain.h"
 
 #include <QCoreApplication>
-#include <QScreen>
 
 QtMain::QtMain(QWidget *parent)
     : QtFractal(parent)
@@ -11,18 +10,6 @@ QtMain::QtMain(QWidget *parent)
     setCursor(Qt::BlankCursor);
     // Moves must arrive without a button held, or sustained movement would go unseen.
     setMouseTracking(true);
-}
-
-QList<QSharedPointer<QtMain>> QtMain::coverScreens(const QList<QScreen *> &screens)
-{
-    QList<QSharedPointer<QtMain>> windows;
-    for (QScreen *screen : screens) {
-        QSharedPointer<QtMain> window(new QtMain);
-        windows.append(window);
-        window->setGeometry(screen->geometry());
-        window->showFullScreen();
-    }
-    return windows;
 }
 
 void QtMain::mousePressEvent(QMouseEvent *event)

@@ -4,11 +4,6 @@
 
 #include "render/qtfractal.h"
 
-#include <QList>
-#include <QSharedPointer>
-
-class QScreen;
-
 // The full-screen saver window: the fractal view with a hidden pointer that
 // ends the program on the first sign of the user.
 class QtMain : public QtFractal
@@ -17,10 +12,6 @@ class QtMain : public QtFractal
 
 public:
     explicit QtMain(QWidget *parent = nullptr);
-
-    // One window per screen, in the order given, each placed on its screen's
-    // geometry and shown full screen. Empty when there is no screen.
-    static QList<QSharedPointer<QtMain>> coverScreens(const QList<QScreen *> &screens);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

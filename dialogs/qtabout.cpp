@@ -4,53 +4,29 @@
 
 #include "dialogs/aboutdata.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QStyle>
 
 QtAbout::QtAbout(QWidget *parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+    : QtDialogFrame(tr("About"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint, parent)
 {
-    setWindowTitle(tr("About"));
-
-    auto *group = new QGroupBox(QLatin1Char(' ') + QCoreApplication::applicationName() + QLatin1Char(' '), this);
-
-    auto *credit = new QLabel(group);
     // A configured name is shown as written; QLabel would otherwise guess
     // rich text from a name that merely looks like markup.
-    credit->setTextFormat(Qt::PlainText);
-    credit->setText(creditText(QString::fromUtf8(AboutData::AuthorTitle), QString::fromUtf8(AboutData::Author)));
-    QFont bold = credit->font();
-    bold.setWeight(QFont::Bold);
-    credit->setFont(bold);
+    QLabel *credit = boldLabel(creditText(QString::fromUtf8(AboutData::AuthorTitle), QString::fromUtf8(AboutData::Author)),
+                               Qt::PlainText);
 
-    auto *link = new QLabel(group);
+    auto *link = new QLabel(group());
     link->setText(linkText(QString::fromUtf8(AboutData::Url), QString::fromUtf8(AboutData::LinkCaption)));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::TextBrowserInteraction);
     link->setOpenExternalLinks(true);
 
-    auto *groupGrid = new QGridLayout(group);
-    groupGrid->addWidget(credit, 0, 0, Qt::AlignCenter);
-    groupGrid->addWidget(link, 1, 0, Qt::AlignCenter);
+    groupLayout()->addWidget(credit, 0, 0, Qt::AlignCenter);
+    groupLayout()->addWidget(link, 1, 0, Qt::AlignCenter);
 
-    auto *buttons = new QDialogButtonBox(Qt::Horizontal, this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(ok, &QPushButton::clicked, this, &QWidget::close);
-
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(group);
-    grid->addWidget(buttons);
-
-    adjustSize();
-    setFixedSize(size());
+    addButtons();
+    fixSize();
 }
 
 QString QtAbout::creditText(const QString &title, const QString &author)

@@ -2,14 +2,14 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-#include <QDialog>
+#include "dialogs/qtdialogframe.h"
 
 class QString;
 
 // The modal About dialog the settings dialog opens: the application name, a
 // credit line and one link that opens in the desktop's web browser. The
 // credit and the link are product data fixed when the build is configured.
-class QtAbout : public QDialog
+class QtAbout : public QtDialogFrame
 {
     Q_OBJECT
 

@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-#include <QDialog>
+#include "dialogs/qtdialogframe.h"
 
 // The settings-mode window. The saver has nothing to configure, so it shows
 // the application and platform names, a live view of the animation, and
 // offers the About dialog; OK (or Escape) closes it.
-class QtSettings : public QDialog
+class QtSettings : public QtDialogFrame
 {
     Q_OBJECT
 

@@ -106,8 +106,12 @@ void FractalImage::renderReference(QImage &image, const QSize &size, int limit, 
 
 const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette &palette)
 {
-    if (size != m_size)
-        restart(size);
+    // Past MaxSide the kept orbits could not name their pixels: no picture,
+    // like an empty size.
+    const bool addressable = size.width() <= MaxSide && size.height() <= MaxSide;
+    const QSize wanted = addressable && !size.isEmpty() ? size : QSize(0, 0);
+    if (wanted != m_size)
+        restart(wanted);
     limit = qBound(0, limit, MaxLimit);
     if (m_image.isNull())
         return m_image;

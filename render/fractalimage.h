@@ -53,10 +53,12 @@ public:
 
     // The same picture as renderReference(), from the kept state. A new size
     // starts over. The palette's table must already have 'limit' entries.
-    // The image is null for an empty size. It wraps storage owned by this
-    // object, and so do its shallow copies: they are valid until the next
-    // call; use QImage::copy() to keep a frame. Limits above MaxLimit count
-    // as MaxLimit.
+    // The image is null for an empty size, and for a size wider or higher
+    // than MaxSide: the kept orbits hold their pixel's column and row in 16
+    // bits. It wraps storage owned by this object, and so do its shallow
+    // copies: they are valid until the next call; use QImage::copy() to keep
+    // a frame. Limits above MaxLimit count as MaxLimit.
+    static constexpr int MaxSide = 65535;
     static constexpr int MaxLimit = 65534;
     const QImage &render(const QSize &size, int limit, const QtPalette &palette);
 

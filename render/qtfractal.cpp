@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLTexture>
 #include <QTimerEvent>
+#include <new>
 
 QtFractal::QtFractal(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -131,7 +132,8 @@ void QtFractal::buildQuad()
 
 void QtFractal::paintGL()
 {
-    renderFractal();
+    if (!renderFractal())
+        return;
 
     m_texture->bind();
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -156,15 +158,24 @@ const QImage &QtFractal::computeImage()
     m_palette->setSize(m_iterations);
     // One computed pixel per device pixel, as QOpenGLWidget sizes its
     // framebuffer; the quad and the projection stay in widget units, so at a
-    // scale factor of 2 the texture maps onto the screen one to one.
-    return m_fractal.render(size() * devicePixelRatioF(), m_iterations, *m_palette);
+    // scale factor of 2 the texture maps onto the screen one to one. Beyond
+    // what the renderer addresses, the picture is stretched.
+    const QSize addressable(FractalImage::MaxSide, FractalImage::MaxSide);
+    return m_fractal.render((size() * devicePixelRatioF()).boundedTo(addressable), m_iterations, *m_palette);
 }
 
-void QtFractal::renderFractal()
+bool QtFractal::renderFractal()
 {
-    const QImage &image = computeImage();
-    if (!image.isNull())
-        uploadImage(image);
+    // A frame too big for the memory left is skipped, and the next one tried
+    // again: the program stays responsive, and input still ends it.
+    try {
+        const QImage &image = computeImage();
+        if (!image.isNull())
+            uploadImage(image);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
 }
 
 void QtFractal::uploadImage(const QImage &image)

@@ -30,8 +30,9 @@ public:
 
     // The image the next frame shows (row 0 at the bottom of the view), computed
     // with the view's current limit and palette at its current size in device
-    // pixels (size() times devicePixelRatioF()); null for an empty view.
-    // paintGL() uploads exactly this.
+    // pixels (size() times devicePixelRatioF()), each side at most
+    // FractalImage::MaxSide (a larger view shows it stretched); null for an
+    // empty view. paintGL() uploads exactly this.
     const QImage &computeImage();
     // Moves the animation on by one frame, as paintGL() does after drawing.
     void advanceAnimation();
@@ -47,11 +48,12 @@ protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
+    // Computes and uploads the frame; false when there was no memory for it.
+    bool renderFractal();
 
 private:
     void setupProjection();
     void buildQuad();
-    void renderFractal();
     QColor randomColor() const;
     void uploadImage(const QImage &image);
     void releaseGL();

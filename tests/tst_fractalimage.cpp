@@ -32,6 +32,7 @@ private slots:
     void incrementalEmptySize();
     void survivesFailedAllocation_data();
     void survivesFailedAllocation();
+    void largestSize();
 };
 
 void TestFractalImage::escapeCount_data()
@@ -270,6 +271,25 @@ void TestFractalImage::survivesFailedAllocation()
 #else
     QSKIP("limits the address space with setrlimit(), a Linux call");
 #endif
+}
+
+// The kept orbits address 65,535 columns and rows; a wider or higher size
+// gets no picture rather than one with counts in the wrong pixels.
+void TestFractalImage::largestSize()
+{
+    QtPalette palette(Qt::black, Qt::white);
+    palette.setColorAt(0.5, Qt::red);
+    FractalImage incremental;
+    QImage reference;
+    const QSize largest(FractalImage::MaxSide, 2);
+    for (int limit = 10; limit <= 14; ++limit) {
+        const QImage &image = incremental.render(largest, limit, palette);
+        FractalImage::renderReference(reference, largest, limit, palette);
+        QVERIFY(image == reference);
+    }
+    QVERIFY(incremental.render(QSize(FractalImage::MaxSide + 1, 2), 10, palette).isNull());
+    QVERIFY(incremental.render(QSize(2, FractalImage::MaxSide + 1), 10, palette).isNull());
+    QCOMPARE(incremental.stateBytes(), std::size_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestFractalImage)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/qtfractal.h"
+#include "addressspacelimit.h"
 #include "render/qtpalette.h"
 
 #include <QOpenGLContext>
@@ -32,6 +33,8 @@ private slots:
     void emptyViewPaints();
     void contextRecreated_data();
     void contextRecreated();
+    void frameWithoutMemory();
+    void sizeBeyondTheRenderer();
 };
 
 void TestQtFractal::sizeHints()
@@ -226,6 +229,59 @@ void TestQtFractal::contextRecreated()
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     if (view->parentWidget() == nullptr)
         delete view;
+}
+
+// A view whose frame can be computed on demand, as paintGL() does.
+class FrameProbe : public QtFractal
+{
+public:
+    using QtFractal::renderFractal;
+};
+
+
+// A frame that cannot get its memory is skipped, not fatal, and the view
+// draws the next one when there is memory again.
+void TestQtFractal::frameWithoutMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer holds more address space than any limit could leave");
+#endif
+    FrameProbe view;
+    view.resize(64, 48);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (!view.context() || !view.context()->isValid())
+        QSKIP("no OpenGL context can be created here");
+    view.grabFramebuffer();
+    // A visible view draws as soon as it is resized: hidden, it waits, and
+    // the frame's 14 MB of escape steps and pixels at the new size are first
+    // asked for in renderFractal().
+    view.hide();
+    view.resize(2048, 1152);
+    view.makeCurrent();
+    bool rendered = true;
+    {
+        const AddressSpaceLimit limit(2 * 1024 * 1024);
+        QVERIFY(limit.isSet());
+        rendered = view.renderFractal();
+    }
+    view.doneCurrent();
+    QVERIFY(!rendered);
+
+    view.resize(97, 61);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage expected = view.computeImage().mirrored(false, true);
+    QCOMPARE(view.grabFramebuffer().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+// A view wider than the renderer can address computes the widest picture
+// it can, which the quad stretches over the view.
+void TestQtFractal::sizeBeyondTheRenderer()
+{
+    QtFractal view;
+    view.resize(FractalImage::MaxSide + 100, 3);
+    QCOMPARE(view.computeImage().size(), QSize(FractalImage::MaxSide, 3));
 }
 
 QTEST_MAIN(TestQtFractal)

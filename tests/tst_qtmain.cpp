@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/qtmain.h"
+#include "app/screencover.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,6 +20,8 @@ private slots:
     void input();
     void windowPerScreen();
     void noScreensNoWindows();
+    void windowFollowsItsScreen();
+    void windowGoesWithItsScreen();
 
 private:
     static bool quits(QtMain *window, const Input &input);
@@ -82,10 +85,11 @@ void TestQtMain::input()
 void TestQtMain::windowPerScreen()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
-    const QList<QSharedPointer<QtMain>> windows = QtMain::coverScreens(screens);
+    const ScreenCover cover(screens);
+    const QList<QtMain *> windows = cover.windows();
     QCOMPARE(windows.size(), screens.size());
     for (int i = 0; i < windows.size(); ++i) {
-        QVERIFY(QTest::qWaitForWindowExposed(windows.at(i).data()));
+        QVERIFY(QTest::qWaitForWindowExposed(windows.at(i)));
         QVERIFY(windows.at(i)->isFullScreen());
         QCOMPARE(windows.at(i)->geometry(), screens.at(i)->geometry());
     }
@@ -93,7 +97,49 @@ void TestQtMain::windowPerScreen()
 
 void TestQtMain::noScreensNoWindows()
 {
-    QVERIFY(QtMain::coverScreens({}).isEmpty());
+    QVERIFY(ScreenCover({}).windows().isEmpty());
+}
+
+// The screen's signals stand in for the server's: Xvfb changes no screen.
+// (The end-to-end test two_monitors changes real ones.)
+void TestQtMain::windowFollowsItsScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const ScreenCover cover({screen});
+    QtMain *window = cover.windows().value(0);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect moved(screen->geometry().topLeft() + QPoint(30, 20), QSize(320, 240));
+    emit screen->geometryChanged(moved);
+    QCOMPARE(window->geometry(), moved);
+    emit screen->geometryChanged(screen->geometry());
+    QCOMPARE(window->geometry(), screen->geometry());
+}
+
+// A removed screen's window is hidden at once and deleted soon after; with
+// the last window gone, the event loop ends with 0, as on the user's return.
+void TestQtMain::windowGoesWithItsScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ScreenCover cover({screen, screen});
+    const QList<QtMain *> windows = cover.windows();
+    QVERIFY(QTest::qWaitForWindowExposed(windows.at(0)));
+    const QPointer<QtMain> first = windows.at(0);
+    const QPointer<QtMain> second = windows.at(1);
+
+    // Both windows are on the one screen here, so each removal takes the first.
+    emit qGuiApp->screenRemoved(screen);
+    QVERIFY(!first->isVisible());
+    QVERIFY(second->isVisible());
+    QCOMPARE(cover.windows(), QList<QtMain *>{second});
+    QTRY_VERIFY(first.isNull());
+
+    QTimer::singleShot(0, &cover, [screen] {
+        emit qGuiApp->screenRemoved(screen);
+        QTimer::singleShot(0, qGuiApp, [] { QCoreApplication::exit(1); });
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(cover.windows().isEmpty());
+    QTRY_VERIFY(second.isNull());
 }
 
 QTEST_MAIN(TestQtMain)

@@ -12,9 +12,15 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <cstring>
+#include <new>
+
 namespace {
 
+// A frame of this size already takes about 4 GB; the renderer would go on
+// to FractalImage::MaxSide.
 constexpr int MaxSide = 16384;
+static_assert(MaxSide <= FractalImage::MaxSide, "the renderer addresses every pixel of the largest frame");
 
 bool parseSize(const QString &text, QSize *size)
 {
@@ -61,8 +67,21 @@ int main(int argc, char *argv[])
     for (int i = 1; i < frame; ++i)
         animation.advance();
     animation.palette().setSize(animation.iterations());
-    FractalImage fractal;
-    // The view draws image row 0 at the bottom; the file starts at the top.
-    const QImage shown = fractal.render(size, animation.iterations(), animation.palette()).mirrored(false, true);
+    // Out of memory, the file's image comes back null (QImage asks for its
+    // memory quietly) and the computation throws.
+    const QString noMemory = QStringLiteral("not enough memory for a %1x%2 frame").arg(size.width()).arg(size.height());
+    QImage shown(size, QImage::Format_RGB32);
+    if (shown.isNull())
+        return commandLine.fail(noMemory);
+    try {
+        FractalImage fractal;
+        const QImage &image = fractal.render(size, animation.iterations(), animation.palette());
+        // The view draws image row 0 at the bottom; the file starts at the top.
+        const int h = image.height();
+        for (int y = 0; y < h; ++y)
+            std::memcpy(shown.scanLine(y), image.constScanLine(h - 1 - y), std::size_t(image.bytesPerLine()));
+    } catch (const std::bad_alloc &) {
+        return commandLine.fail(noMemory);
+    }
     return commandLine.writeOutput(output, [&](QIODevice &file) { return shown.save(&file, "PNG"); });
 }

@@ -7,12 +7,12 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ pkgconf qtbase5-dev libgl-dev libxcb1-dev libgtest-dev libbenchmark-dev
+    cmake ninja-build g++ pkgconf qtbase5-dev libgl-dev libxcb1-dev libbenchmark-dev
     # running under X11 with software OpenGL
     xvfb xauth libgl1-mesa-dri x11-utils x11-xserver-utils xdotool imagemagick
     xserver-xorg-core xserver-xorg-video-dummy
     # the Linux screen-saver hosts, and the checks of their entries
-    xscreensaver xscreensaver-data xscreensaver-gl xsecurelock libxml2-utils desktop-file-utils man-db
+    xscreensaver xscreensaver-data xscreensaver-gl xsecurelock libxml2-utils desktop-file-utils man-db strace
     # the Windows build and its tests
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
     # the release packages (tools/release.sh) and their tests

@@ -111,6 +111,21 @@ for row in "${write_failures[@]}"; do
     echo "ok $label: $(cat "$WORK/stderr")"
 done
 
+# --- Out of memory -----------------------------------------------------------
+# A 16384x16384 frame needs about 4 GB: under smaller address-space limits
+# (in KB) the file's image, the escape steps or the pixels cannot be had. Each
+# ends with exit code 2, one line and no file.
+mkdir "$WORK/memory"
+for limit in 600000 1500000 2500000; do
+    code=0
+    (ulimit -v "$limit" && exec "$BIN/vorluna-frame" --size 16384x16384 --frame 1 --output "$WORK/memory/big.png") \
+        2>"$WORK/stderr" || code=$?
+    [ "$code" -eq 2 ] || fail "16384x16384 under ulimit -v $limit: exit code $code, $(cat "$WORK/stderr")"
+    [ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "16384x16384 under ulimit -v $limit: printed $(cat "$WORK/stderr")"
+    [ -z "$(ls -A "$WORK/memory")" ] || fail "16384x16384 under ulimit -v $limit: left $(ls -A "$WORK/memory")"
+    echo "ok 16384x16384 under ulimit -v $limit: $(cat "$WORK/stderr")"
+done
+
 # The icon maker writes through the same code: an icon (about 20 KB) over a
 # 4 KB file-size limit.
 mkdir "$WORK/icon"

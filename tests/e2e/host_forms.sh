@@ -12,18 +12,8 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 640x480
 stderr=$WORK/stderr
 
-# Every window mapped on the root from now on is logged, so that a window
-# shown for a moment is seen too.
-xev -root -event substructure >"$WORK/xev.log" &
-CLEANUP_PIDS+=($!)
+start_root_log
 start_host 10 "$BIN/previewhost" 152 112
-for i in $(seq 100); do
-    grep -q '^MapNotify' "$WORK/xev.log" && break
-    host_command hide
-    host_command show
-    sleep 0.05
-done
-grep -q '^MapNotify' "$WORK/xev.log" || fail "xev logs no mapping"
 host=$(printf '0x%x' "$HOST_ID")
 
 # the_child: prints the id of the host's only child window, once it is viewable.
@@ -58,7 +48,7 @@ expect_filled() {
     for attempt in 1 2 3; do
         screenshot_regions "$WORK/shot" "$size+$x+$y" || fail "the view shows nothing at $size"
         last=$((($(date +%s%N) - STARTED) / 95000000 + 1))
-        frame=$(latest_matching_frame "$WORK/shot-1.png" "$size" "$FRAME" "$last") && break
+        frame=$(matching_frame "$WORK/shot-1.png" "$size" "$last" "$last" "$FRAME") && break
     done
     [ -n "$frame" ] || fail "at $size the host shows no frame $FRAME..$last: $(explain_mismatch "$WORK/shot-1.png" "$size" "$last")"
     echo "ok fills the host at $size, showing frame $frame"
@@ -115,7 +105,7 @@ rows=(
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r label arguments environment <<<"$row"
-    logged=$(wc -l <"$WORK/xev.log")
+    logged=$(root_log_lines)
     # shellcheck disable=SC2086 # the words are the arguments
     if [ -n "$environment" ]; then
         XSCREENSAVER_WINDOW=$environment "$BIN/Vorluna.scr" $arguments 2>"$stderr" &
@@ -126,9 +116,7 @@ for row in "${rows[@]}"; do
     CLEANUP_PIDS+=($SAVER)
     # The watch's first tick comes a second after start; allow for a slow start.
     expect_end "$label" 3
-    # Give the log time to catch up with the server.
-    sleep 0.1
-    shown=$(tail -n +"$((logged + 1))" "$WORK/xev.log" | grep -c '^MapNotify' || true)
-    [ "$shown" -eq 0 ] || fail "$label: a window was shown"
+    shown=$(root_maps_since "$logged")
+    [ -z "$shown" ] || fail "$label: window $shown was shown"
     echo "ok $label: no window, exit 0"
 done

@@ -100,6 +100,17 @@ use_wine() {
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
+# make_wine_prefix: makes WINEPREFIX afresh on this display. Without a window
+# manager, managed windows make Wine wait on the WM protocol: Wine's X11 driver
+# is told to leave them unmanaged and draw their frames itself.
+make_wine_prefix() {
+    rm -rf "$WINEPREFIX"
+    wineboot --init >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot failed"; }
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 \
+        || fail "cannot set the X11 driver's Managed value"
+    wineserver -w
+}
+
 # wait_for_windows PID COUNT [SECONDS]: prints the ids of PID's visible windows,
 # one a line, once there are at least COUNT; waits up to SECONDS (5). Found by
 # process, not by title: a saver window's WM_NAME is empty.
@@ -148,13 +159,20 @@ frame_image() {
     echo "$file"
 }
 
-# matching_frame IMAGE WxH LAST: prints the number K, from 1 to LAST, of the
-# first frame that IMAGE equals pixel for pixel; fails if there is none.
+# matching_frame IMAGE WxH LAST [ESTIMATE [FIRST]]: prints the number K, from
+# FIRST (1) to LAST, of a frame that IMAGE equals pixel for pixel, trying the
+# frames nearest ESTIMATE (1) first; fails if there is none. For a view that
+# has run a while, the frame on screen is near LAST: give LAST as ESTIMATE,
+# and few frames are made.
 matching_frame() {
-    local image=$1 size=$2 k frame
-    for ((k = 1; k <= $3; k++)); do
-        frame=$(frame_image "$size" "$k") || return 1
-        [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
+    local image=$1 size=$2 last=$3 estimate=${4:-1} first=${5:-1} step k frame
+    for ((step = 0; step < last; step++)); do
+        for k in $((estimate - step)) $((estimate + step)); do
+            ((k >= first && k <= last)) || continue
+            frame=$(frame_image "$size" "$k") || return 1
+            [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
+            ((step == 0)) && break
+        done
     done
     return 1
 }
@@ -197,6 +215,49 @@ explain_mismatch() {
     matching_frame "$stem-mirrored.png" "$size" "$last" >/dev/null && hint=", it is a frame mirrored left to right"
     echo "closest is frame $best, $best_count pixels off$hint; images in" \
         "$(keep_artifacts "$image" "$stem-closest-frame-$best.png" "$stem-difference.png")"
+}
+
+# start_root_log: logs every window created, configured or mapped on the root
+# from now on into ROOT_LOG (xev's text), so that even a window shown for a
+# moment is seen; returns once xev listens.
+start_root_log() {
+    ROOT_LOG=$WORK/root.log
+    xev -root -event substructure -event property >"$ROOT_LOG" &
+    CLEANUP_PIDS+=($!)
+    local i
+    for i in $(seq 100); do
+        root_log_sync 5 && return 0
+    done
+    fail "xev logs nothing"
+}
+
+# root_log_sync [TRIES]: returns once ROOT_LOG holds every event that happened
+# before the call: the server reports events in order, so once the property
+# change made here is logged, all earlier ones are. Looks TRIES (500) times,
+# 10 ms apart, then returns 1.
+root_log_sync() {
+    local before i
+    before=$(grep -c '(VORLUNA_LOG_MARK)' "$ROOT_LOG" || true)
+    xprop -root -f VORLUNA_LOG_MARK 8s -set VORLUNA_LOG_MARK "$before"
+    for i in $(seq "${1:-500}"); do
+        [ "$(grep -c '(VORLUNA_LOG_MARK)' "$ROOT_LOG" || true)" -gt "$before" ] && return 0
+        sleep 0.01
+    done
+    return 1
+}
+
+# root_log_lines: the number of lines ROOT_LOG holds now, every event so far.
+root_log_lines() {
+    root_log_sync || fail "xev stopped logging"
+    wc -l <"$ROOT_LOG"
+}
+
+# root_maps_since LINE: the ids of the windows mapped on the root after line
+# LINE of ROOT_LOG, one a line, once the log holds every event so far.
+root_maps_since() {
+    root_log_sync || fail "xev stopped logging"
+    tail -n +"$(($1 + 1))" "$ROOT_LOG" \
+        | awk '/^MapNotify/ { map = 1; next } map { sub(",", "", $4); print $4; map = 0 }'
 }
 
 # keep_artifacts FILE...: copies files for diagnosis to e2e-artifacts/TEST
@@ -252,15 +313,24 @@ expect_saver_end() {
     echo "ok $1"
 }
 
-# latest_matching_frame IMAGE WxH FIRST LAST: prints the number K, from LAST
-# down to FIRST, of the latest frame that IMAGE equals pixel for pixel; fails
-# if there is none. For a view that has run a while, the frame on screen is
-# near LAST, so few frames are made.
-latest_matching_frame() {
-    local image=$1 size=$2 k frame
-    for ((k = $4; k >= $3; k--)); do
-        frame=$(frame_image "$size" "$k") || return 1
-        [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
-    done
-    return 1
+# use_unprivileged_user: screen-saver daemons refuse to run hacks as root, and
+# CI runs as root. Sets AS_USER, the command prefix that runs a program as
+# nobody (empty when not root), and USER_DIR, a folder that user can read
+# (WORK becomes traversable for it), with a private HOME and XDG_RUNTIME_DIR
+# of the user's own; the program under test is copied into USER_DIR/bin,
+# since the build tree may lie where nobody cannot reach it.
+use_unprivileged_user() {
+    USER_DIR=$WORK/user
+    mkdir -p "$USER_DIR/home" "$USER_DIR/runtime" "$USER_DIR/bin"
+    chmod 755 "$USER_DIR" "$USER_DIR/bin"
+    chmod 700 "$USER_DIR/runtime"
+    AS_USER=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod 711 "$WORK"
+        chown nobody:"$(id -gn nobody)" "$USER_DIR/home" "$USER_DIR/runtime"
+        AS_USER=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --
+                  env HOME="$USER_DIR/home" USER=nobody LOGNAME=nobody XDG_RUNTIME_DIR="$USER_DIR/runtime")
+    else
+        AS_USER=(env HOME="$USER_DIR/home" XDG_RUNTIME_DIR="$USER_DIR/runtime")
+    fi
 }

@@ -28,13 +28,6 @@ viewable_children() {
     return 0
 }
 
-# root_maps_since LINE: the ids of the windows mapped on the root after line
-# LINE of the xev log, one a line.
-root_maps_since() {
-    tail -n +"$(($1 + 1))" "$WORK/xev.log" \
-        | awk '/^MapNotify/ { map = 1; next } map { sub(",", "", $4); print $4; map = 0 }'
-}
-
 # wait_for_embedding: waits until the host has one viewable child, the
 # saver's window; sets CHILD.
 wait_for_embedding() {
@@ -68,24 +61,16 @@ check_embedded() {
 
 # check_pixels: what the host shows is one of the first frames of the animation.
 check_pixels() {
-    local x y attempt frame difference
+    local x y attempt frame
     host_command where
     read -r x y _ <<<"$HOST_ANSWER"
-    # A frame is drawn every 100 ms: any of the first ones may be on screen.
+    # A frame is drawn every 100 ms: any of the first ones may be on screen,
+    # and a screenshot may catch the view in mid-update.
     for attempt in 1 2 3; do
         import -window root -crop "${W}x${H}+$x+$y" +repage "$WORK/shown.png"
-        for frame in $(seq 100); do
-            [ -f "$WORK/frame$frame.png" ] \
-                || "$BIN/vorluna-frame" --size "${W}x$H" --frame "$frame" --output "$WORK/frame$frame.png"
-            difference=$(pixel_difference "$WORK/shown.png" "$WORK/frame$frame.png")
-            if [ "$difference" = 0 ]; then
-                echo "ok the host shows frame $frame"
-                return 0
-            fi
-        done
+        frame=$(matching_frame "$WORK/shown.png" "${W}x$H" 100) && { echo "ok the host shows frame $frame"; return 0; }
     done
-    cp "$WORK/shown.png" "${TMPDIR:-/tmp}/preview_mode-shown.png"
-    fail "the host shows none of frames 1..100 (saved in ${TMPDIR:-/tmp}/preview_mode-shown.png)"
+    fail "the host shows none of frames 1..100: $(explain_mismatch "$WORK/shown.png" "${W}x$H" 100)"
 }
 
 # check_ends HOW: after the host was hidden or destroyed, the saver ends with 0, silently.
@@ -96,19 +81,9 @@ check_ends() {
     echo "ok ends when the host is $1"
 }
 
-# Every window mapped on the root from now on is logged, so that even a window
-# shown for a moment is seen. xev listens once the host's mapping shows up.
-xev -root -event substructure >"$WORK/xev.log" &
-CLEANUP_PIDS+=($!)
+start_root_log
 start_host 10 "$BIN/previewhost" "$W" "$H"
 hosts=$(printf '0x%x' "$HOST_ID")
-for i in $(seq 100); do
-    [ -n "$(root_maps_since 0)" ] && break
-    host_command hide
-    host_command show
-    sleep 0.05
-done
-[ -n "$(root_maps_since 0)" ] || fail "xev logs no mapping"
 
 # Embedded, drawing, and ending once the host is unmapped.
 start_saver /p "$HOST_ID"
@@ -141,9 +116,13 @@ echo "ok no top-level window shown"
 
 # Bad handles: no window shows at any time, and the first timer tick (the one
 # second watch, since an empty view never starts drawing) ends the program.
-for handle in "none" "" 0 abc 12abc -5 0x1f 4294967296 99999999999999999999 4294967295 "$gone"; do
+# One row for each way through: no handle; text that is no number, read as
+# the null handle; a number that names no window, and one that named a window
+# once, both asked of the X server. (The handle values themselves are
+# tst_hostwindow's table.)
+for handle in none abc 4294967295 "$gone"; do
     label="'$handle'"
-    logged=$(wc -l <"$WORK/xev.log")
+    logged=$(root_log_lines)
     if [ "$handle" = none ]; then
         label="/p alone"
         start_saver /p
@@ -153,8 +132,6 @@ for handle in "none" "" 0 abc 12abc -5 0x1f 4294967296 99999999999999999999 4294
     wait_exit_status "$SAVER" 5 || fail "$label: still running after five seconds"
     [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
     [ ! -s "$WORK/stderr" ] || fail "$label: printed: $(cat "$WORK/stderr")"
-    # Give the log time to catch up with the server.
-    sleep 0.1
     shown=$(root_maps_since "$logged")
     [ -z "$shown" ] || fail "$label: window $shown was shown"
     echo "ok $label"

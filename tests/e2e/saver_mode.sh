@@ -45,12 +45,11 @@ echo "ok screenshot is frame $frame of 1..$last"
 
 # --- Inputs that end the saver at once ---------------------------------------
 # The pointer rests in the middle of the screen, over the window; without a
-# window manager the keyboard follows the pointer.
+# window manager the keyboard follows the pointer. A key and a button reach the
+# saver right after it starts; which keys and buttons end it is tst_qtmain's.
 inputs=(
     "key press|key space"
     "left click|click 1"
-    "right click|click 3"
-    "double click|click --repeat 2 1"
 )
 for row in "${inputs[@]}"; do
     label=${row%%|*}
@@ -64,13 +63,39 @@ done
 # A wheel turn is no click, and eleven moves are tolerated. Moves are spaced
 # out, yet the toolkit may still merge some that queue up while a frame is
 # computed, so sustained movement is asked for until the saver ends.
+
+# screen_picture: a checksum of what the screen, the saver's window, shows.
+# (The root, not the window: import waits for a click to choose another
+# window when the one it is given is gone.)
+screen_picture() {
+    timeout 20 import -window root -depth 8 rgb:- | md5sum
+}
+
+# wait_for_frames N: waits until the window has shown N new pictures. The
+# input sent before the call was on the saver's connection before the first
+# of them was shown, so it has gone through the event loop by the second.
+wait_for_frames() {
+    local picture new i n=0
+    picture=$(screen_picture) || fail "no screenshot"
+    for i in $(seq 100); do
+        kill -0 "$PID" 2>/dev/null || return 0
+        new=$(screen_picture) || fail "no screenshot"
+        if [ "$new" != "$picture" ]; then
+            picture=$new n=$((n + 1))
+            [ "$n" -ge "$1" ] && return 0
+        fi
+        sleep 0.05
+    done
+    fail "the saver's window shows no new frame"
+}
+
 start_saver
 xdotool click 4 click 5
 for i in $(seq 11); do
     xdotool mousemove $((100 + 20 * i)) $((100 + 10 * i))
     sleep 0.1
 done
-sleep 0.5
+wait_for_frames 2
 kill -0 "$PID" 2>/dev/null || fail "ended by a wheel turn or by eleven moves"
 for i in $(seq 10); do
     kill -0 "$PID" 2>/dev/null || break

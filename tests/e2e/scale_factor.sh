@@ -19,7 +19,7 @@ expect_frame() {
     for attempt in 1 2 3; do
         screenshot_regions "$WORK/shot" "$region" || fail "$label: nothing drawn"
         last=$((($(date +%s%N) - STARTED) / 95000000 + 1))
-        frame=$(latest_matching_frame "$WORK/shot-1.png" "${region%%+*}" 1 "$last") && break
+        frame=$(matching_frame "$WORK/shot-1.png" "${region%%+*}" "$last" "$last") && break
     done
     [ -n "$frame" ] || fail "$label: no frame 1..$last at ${region%%+*}: $(explain_mismatch "$WORK/shot-1.png" "${region%%+*}" "$last")"
     echo "ok $label shows frame $frame at ${region%%+*}"

@@ -7,8 +7,9 @@ source "$(dirname "$0")/lib.sh"
 
 start_xvfb 1280x800
 
-# "-" and "c" are too short to name a mode; "/c:0x" is a handle that is no number.
-for args in "" "/c" "/C" "/c:1234" "/c:0x" "/x" "-" "c" "/é"; do
+# No argument, the host's "/c:HANDLE", and an argument that names no mode, in
+# a character beyond ASCII. Which arguments choose which mode is tst_mode's.
+for args in "" "/c:1234" "/é"; do
     label="'${args}'"
     stderr=$WORK/stderr
     # shellcheck disable=SC2086 # an empty args must mean no argument at all

@@ -53,31 +53,33 @@ done
 
 # --- SIGUSR1 starts the cycle over -------------------------------------------
 # The saver runs until it shows frame 20 or later, then gets SIGUSR1: it must
-# keep running and, from then on, show frame k no sooner than k-1 timer
-# periods (of at least 95 ms) after the signal. Without a restart the frames
-# would go on from 20 and beyond.
+# keep running and soon show an earlier frame than that again, which only a
+# new start of the cycle can show (a run only goes forward).
 start_saver "" /s
 started=$(date +%s%N)
-for i in $(seq 100); do
+before=0
+for i in $(seq 60); do
     screenshot_regions "$WORK/before" "$size+0+0" || fail "the saver shows nothing"
     last=$((($(date +%s%N) - started) / 95000000 + 1))
-    frame=$(latest_matching_frame "$WORK/before-1.png" "$size" 1 "$last") && [ "$frame" -ge 20 ] && break
+    before=$(matching_frame "$WORK/before-1.png" "$size" "$last" "$last") || before=0
+    [ "$before" -ge 20 ] && break
     sleep 0.5
 done
-[ "${frame:-0}" -ge 20 ] || fail "the saver never reached frame 20"
-echo "ok frame $frame before SIGUSR1"
+[ "$before" -ge 20 ] || fail "the saver never reached frame 20"
+echo "ok frame $before before SIGUSR1"
 kill -USR1 "$PID"
 sent=$(date +%s%N)
 restarted=
-for i in $(seq 50); do
-    screenshot_regions "$WORK/after" "$size+0+0"
+# For five seconds: frame k of a new cycle is drawn no sooner than k-1 timer
+# periods after the signal, so only those frames need trying.
+while (($(date +%s%N) - sent < 5000000000)); do
+    screenshot_regions "$WORK/after" "$size+0+0" || fail "the saver shows nothing"
     last=$((($(date +%s%N) - sent) / 95000000 + 1))
-    if restarted=$(latest_matching_frame "$WORK/after-1.png" "$size" 1 "$last"); then
-        break
-    fi
+    newest=$((last < before ? last : before - 1))
+    restarted=$(matching_frame "$WORK/after-1.png" "$size" "$newest" "$newest") && break
     kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
 done
-[ -n "$restarted" ] || fail "after SIGUSR1 the screen shows no frame of a new cycle"
+[ -n "$restarted" ] || fail "after SIGUSR1 the screen shows no frame before $before: the cycle did not start over"
 sleep 0.5
 kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
 [ ! -s "$stderr" ] || fail "SIGUSR1: printed: $(cat "$stderr")"

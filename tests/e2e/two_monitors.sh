@@ -3,6 +3,8 @@
 # Saver mode on two monitors side by side: one window per screen, each at its
 # own screen's geometry and each drawing its own animation at its own size; a
 # key press or a click on either screen ends the program with exit code 0.
+# Each window follows its screen through mode changes and moves, and goes
+# when its screen is turned off.
 # Xvfb's screens are separate X screens that Qt does not place side by side,
 # so this test runs a private Xorg whose dummy video driver has two outputs.
 source "$(dirname "$0")/lib.sh"
@@ -129,3 +131,68 @@ for row in "${inputs[@]}"; do
     xdotool $action
     expect_saver_end "$label" "$PID" "$stderr"
 done
+
+# --- Monitors that change while the saver runs -------------------------------
+# Each window keeps covering its own screen through mode changes and a swap of
+# places; the window of a screen turned off goes with it, and a screen turned
+# on later gets none. Input still ends the saver.
+
+# set_monitors EXPECTED XRANDR-ARGS...: runs xrandr and waits until RandR
+# reports the EXPECTED monitors (WxH+X+Y words in its order).
+set_monitors() {
+    local expected=$1 i
+    shift
+    xrandr "$@" 2>>"$WORK/xrandr.log" || fail "xrandr $*: $(tail -n 3 "$WORK/xrandr.log")"
+    for i in $(seq 50); do
+        [ "$(monitors)" = "$expected" ] && return 0
+        sleep 0.1
+    done
+    fail "xrandr $*: monitors $(monitors), not $expected"
+}
+
+# expect_windows LABEL GEOMETRY...: waits up to five seconds until the saver's
+# visible windows are exactly at the GEOMETRY words (in any order).
+expect_windows() {
+    local label=$1 expected actual i
+    shift
+    expected=$(printf '%s\n' "$@" | sort | xargs)
+    for i in $(seq 50); do
+        kill -0 "$PID" 2>/dev/null || fail "$label: the saver ended"
+        actual=$(for id in $(xdotool search --onlyvisible --pid "$PID" 2>/dev/null); do window_geometry "$id"; done | sort | xargs)
+        [ "$actual" = "$expected" ] && { echo "ok $label: windows at $actual"; return 0; }
+        sleep 0.1
+    done
+    fail "$label: windows at $actual, screens at $expected"
+}
+
+xrandr --addmode DUMMY1 1024x768 2>>"$WORK/xrandr.log" || true
+start_saver
+set_monitors "1024x768+0+0 1024x768+1024+0" --output DUMMY1 --mode 1024x768
+expect_windows "right screen from 800x600 to 1024x768" 1024x768+0+0 1024x768+1024+0
+# The strips the old size left bare (the bare root is black) are drawn on.
+screenshot_regions "$WORK/grown" 224x768+1824+0 1024x168+1024+600 || fail "the grown screen's new strips show nothing"
+set_monitors "$left $right" --output DUMMY1 --mode 800x600
+expect_windows "right screen back to 800x600" "$left" "$right"
+set_monitors "1024x768+800+0 800x600+0+0" --output DUMMY1 --pos 0x0 --output DUMMY0 --pos 800x0
+expect_windows "screens swapped" 800x600+0+0 1024x768+800+0
+set_monitors "1024x768+0+0" --output DUMMY1 --off
+expect_windows "right screen turned off" 1024x768+0+0
+set_monitors "1024x768+0+0 800x600+1024+0" --output DUMMY1 --mode 800x600 --right-of DUMMY0
+# Nothing shows when a window would appear: give it a second.
+sleep 1
+expect_windows "screen turned on again, no window for it" 1024x768+0+0
+xdotool mousemove 512 384 key space
+expect_saver_end "key press after the changes" "$PID" "$stderr"
+
+# With every output off, Qt keeps its last screen as a stand-in for the root
+# window: the window stays with it, and covers the monitor turned on next.
+start_saver
+set_monitors "$left" --output DUMMY1 --off
+expect_windows "one screen left" "$left"
+set_monitors "" --output DUMMY0 --off
+sleep 1
+kill -0 "$PID" 2>/dev/null || fail "the saver ended with every output off"
+set_monitors 800x600+0+0 --output DUMMY0 --mode 800x600
+expect_windows "a monitor on after all were off" 800x600+0+0
+xdotool mousemove 400 300 key space
+expect_saver_end "key press on it" "$PID" "$stderr"

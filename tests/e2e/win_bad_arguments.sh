@@ -16,15 +16,12 @@ HOST_STDERR=/dev/null start_host 30 wine "$WIN_BIN/previewhost.exe" 152 112
 gone=$HOST_ID
 host_command destroy
 
-# Every window mapped on the root from now on is logged, so that even one
-# shown for a moment is seen.
-xev -root -event substructure >"$WORK/xev.log" &
-CLEANUP_PIDS+=($!)
-sleep 0.5
+start_root_log
 # shown_since LINE: the ids of the windows mapped on the root after line LINE
 # of the log that lay at least partly on the 640x480 screen. Wine's own 1x1
 # holders for OpenGL windows, mapped at (-1, -1), are left out: nobody sees them.
 shown_since() {
+    root_log_sync || fail "xev stopped logging"
     awk -v from="$1" '
         /^(Create|Configure|Map)Notify/ { type = $1; next }
         type && match($0, /window 0x[0-9a-f]+/) {
@@ -37,45 +34,33 @@ shown_since() {
             }
             if (type == "MapNotify" && NR > from && onscreen[id]) print id
         }
-        { type = "" }' "$WORK/xev.log"
+        { type = "" }' "$ROOT_LOG"
 }
 
 # ARGUMENTS|EXPECTED; the arguments are split at spaces, '' is an empty one.
+# One row for each way through the Windows build: no handle; an empty one,
+# read as the null handle; HWND_BROADCAST, a handle that is no window; a
+# window's handle once it is destroyed; and a first argument that names no
+# mode, beyond ASCII. The mode parser's cases are tst_mode's, the handles'
+# the layer's own test (preview_win_layer), the handle texts preview_mode's.
 cases=(
     "/p|ends"
     "/p ''|ends"
-    "/p 0|ends"
-    "/p abc|ends"
-    "/p 12abc|ends"
-    "/p -5|ends"
-    "/p 0x1f|ends"
     "/p 65535|ends"
-    "/p 4294967295|ends"
-    "/p 4294967296|ends"
-    "/p 99999999999|ends"
-    "/p 99999999999999999999|ends"
-    "-P 0|ends"
     "/p $gone|ends"
-    "/x|settings"
-    "-|settings"
-    "c|settings"
-    "/|settings"
     "/é|settings"
-    "/c:0x|settings"
-    "/c:99999999999|settings"
 )
 for row in "${cases[@]}"; do
     words=${row%|*} expected=${row#*|}
     args=()
     eval "args=($words)"
     label="'$words'"
-    logged=$(wc -l <"$WORK/xev.log")
+    logged=$(root_log_lines)
     start_scr "${args[@]}"
     case $expected in
     ends)
         # The watch's first tick, a second in, ends it; Wine's start adds some.
         expect_scr_end "$label" 10
-        sleep 0.1
         shown=$(shown_since "$logged")
         [ -z "$shown" ] || fail "$label: window $shown was shown"
         echo "ok $label ends with 0, showing nothing"

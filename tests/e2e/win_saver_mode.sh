@@ -33,20 +33,6 @@ wait_for_saver() {
     SHOWN=$(date +%s%N)
 }
 
-# find_frame IMAGE ESTIMATE LAST: prints the number of the frame, 1 to LAST,
-# that IMAGE equals, trying the frames nearest ESTIMATE first.
-find_frame() {
-    local image=$1 estimate=$2 last=$3 step k
-    for ((step = 0; step < last; step++)); do
-        for k in $((estimate - step)) $((estimate + step)); do
-            ((k >= 1 && k <= last)) || continue
-            [ "$(pixel_difference "$image" "$(frame_image "$size" "$k")")" = 0 ] && { echo "$k"; return 0; }
-            ((step == 0)) && break
-        done
-    done
-    return 1
-}
-
 # --- The picture -------------------------------------------------------------
 started=$(date +%s%N)
 wait_for_saver
@@ -67,19 +53,9 @@ done
 frame=
 for attempt in 1 2 3; do
     last=${lasts[attempt - 1]}
-    frame=$(find_frame "$WORK/screen-$attempt.png" "${estimates[attempt - 1]}" "$last") && break
+    frame=$(matching_frame "$WORK/screen-$attempt.png" "$size" "$last" "${estimates[attempt - 1]}") && break
 done
-if [ -z "$frame" ]; then
-    best='' best_count=''
-    for ((k = 1; k <= last; k++)); do
-        count=$(pixel_difference "$WORK/screen-3.png" "$(frame_image "$size" "$k")")
-        if [ -z "$best" ] || [ "$count" -lt "$best_count" ]; then best=$k best_count=$count; fi
-    done
-    cp "$(frame_image "$size" "$best")" "$WORK/closest-frame-$best.png"
-    compare "$WORK/screen-3.png" "$WORK/closest-frame-$best.png" "$WORK/difference.png" 2>/dev/null || true
-    kept=$(keep_artifacts "$WORK"/screen-*.png "$WORK/closest-frame-$best.png" "$WORK/difference.png")
-    fail "screenshot equals no frame 1..$last; closest is frame $best, $best_count pixels off; images in $kept"
-fi
+[ -n "$frame" ] || fail "screenshot equals no frame 1..$last: $(explain_mismatch "$WORK/screen-3.png" "$size" "$last")"
 echo "ok the screen shows frame $frame of 1..$last"
 
 # --- Input that ends it -------------------------------------------------------

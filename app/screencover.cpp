@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
+#include "app/screencover.h"
+
+#include "app/qtmain.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+ScreenCover::ScreenCover(const QList<QScreen *> &screens, QObject *parent)
+    : QObject(parent)
+{
+    for (QScreen *screen : screens) {
+        QSharedPointer<QtMain> window(new QtMain);
+        m_covers.append({screen, window});
+        window->setGeometry(screen->geometry());
+        window->showFullScreen();
+        // Without a window manager nothing else moves a full-screen window
+        // when its monitor changes mode or place (RandR).
+        QtMain *view = window.data();
+        connect(screen, &QScreen::geometryChanged, view, [view](const QRect &geometry) {
+            view->setGeometry(geometry);
+        });
+    }
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenCover::removeScreen);
+}
+
+ScreenCover::~ScreenCover() = default;
+
+QList<QtMain *> ScreenCover::windows() const
+{
+    QList<QtMain *> windows;
+    for (const Cover &cover : m_covers)
+        windows.append(cover.window.data());
+    return windows;
+}
+
+void ScreenCover::removeScreen(QScreen *screen)
+{
+    for (int i = 0; i < m_covers.size(); ++i) {
+        if (m_covers.at(i).screen != screen)
+            continue;
+        const QSharedPointer<QtMain> window = m_covers.takeAt(i).window;
+        // Qt moves the windows of a removed screen onto another one once this
+        // signal has been handled: hidden now, this one stays out of sight.
+        // It is deleted once the screen's removal is over, from the event
+        // loop, or with this object should the loop end first.
+        window->hide();
+        m_leaving.append(window);
+        QTimer::singleShot(0, this, [this]() { m_leaving.clear(); });
+        break;
+    }
+    if (m_covers.isEmpty())
+        QCoreApplication::quit();
+}

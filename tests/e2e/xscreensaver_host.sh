@@ -1,0 +1,128 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
+# Vorluna as a hack of the real XScreenSaver daemon (6.x), run as an
+# unprivileged user with a private ~/.xscreensaver that selects it: once the
+# daemon blanks, Vorluna's window is the only child of the daemon's window
+# (XSCREENSAVER_WINDOW) and of its size, and the screen shows, pixel for
+# pixel, a frame of the animation. When the daemon ends the hack (SIGTERM)
+# it logs a normal exit, and after -deactivate no Vorluna process is left
+# within a second; when it cycles to the next hack, it logs exit status 0.
+source "$(dirname "$0")/lib.sh"
+
+size=640x480
+start_xvfb "$size"
+use_unprivileged_user
+hack=$USER_DIR/bin/vorluna
+cp "$BIN/Vorluna.scr" "$hack"
+chmod 755 "$hack"
+log=$USER_DIR/home/xscreensaver.log
+
+# One hack, run at once on -activate, never cycled; no lock, fade or splash.
+cat >"$USER_DIR/home/.xscreensaver" <<EOT
+mode: one
+selected: 0
+lock: False
+fade: False
+unfade: False
+splash: False
+dpmsEnabled: False
+timeout: 0:30:00
+cycle: 0:00:00
+programs: GL: $hack --root \n
+EOT
+[ "$(id -u)" -ne 0 ] || chown nobody "$USER_DIR/home/.xscreensaver"
+
+"${AS_USER[@]}" xscreensaver --no-splash --log "$log" >/dev/null 2>&1 &
+DAEMON=$!
+CLEANUP_PIDS+=("$DAEMON")
+for i in $(seq 100); do
+    xscreensaver-command -version >/dev/null 2>&1 && break
+    kill -0 "$DAEMON" 2>/dev/null || fail "the daemon did not start: $(cat "$log")"
+    sleep 0.1
+done
+
+# hack_processes: prints the pids of the hacks this daemon runs, one a line
+# (the daemon runs its hacks from a child, xscreensaver-gfx).
+hack_processes() {
+    local gfx
+    for gfx in $(pgrep -P "$DAEMON"); do
+        pgrep -P "$gfx" -x vorluna || true
+    done
+}
+
+# hack_process: prints the pid of the running hack, waiting up to 10 s.
+hack_process() {
+    local i pid
+    for i in $(seq 200); do
+        pid=$(hack_processes | head -n1)
+        [ -n "$pid" ] && { echo "$pid"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# expect_hack_drawing: the hack's window is the daemon window's only child, at
+# its corner and size, and the screen shows a frame drawn since STARTED.
+expect_hack_drawing() {
+    local pid daemon_window child i frame='' last attempt
+    pid=$(hack_process) || fail "no hack started: $(tail -n 20 "$log")"
+    daemon_window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+    [ -n "$daemon_window" ] || fail "the hack has no XSCREENSAVER_WINDOW"
+    for i in $(seq 200); do
+        child=$(xwininfo -id "$daemon_window" -children | awk '$1 ~ /^0x/ { print $1 }')
+        [ -n "$child" ] && xwininfo -id "$child" | grep -q IsViewable && break
+        sleep 0.05
+    done
+    [ -n "$child" ] || fail "nothing inside the daemon's window $daemon_window"
+    [ "$(wc -l <<<"$child")" -eq 1 ] || fail "more than one window inside the daemon's: $child"
+    grep -q "= $pid\$" <<<"$(xprop -id "$child" _NET_WM_PID)" || fail "the window inside is not the hack's"
+    [ "$(window_geometry "$daemon_window")" = "$size+0+0" ] || fail "daemon window at $(window_geometry "$daemon_window")"
+    [ "$(window_geometry "$child")" = "$size+0+0" ] || fail "hack window at $(window_geometry "$child")"
+    echo "ok the hack's window fills the daemon's window $daemon_window at $size"
+    for attempt in 1 2 3; do
+        screenshot_regions "$WORK/shot" "$size+0+0" || fail "the hack shows nothing"
+        last=$((($(date +%s%N) - STARTED) / 95000000 + 1))
+        frame=$(matching_frame "$WORK/shot-1.png" "$size" "$last" "$last") && break
+    done
+    [ -n "$frame" ] || fail "the screen shows no frame 1..$last: $(explain_mismatch "$WORK/shot-1.png" "$size" "$last")"
+    echo "ok the screen shows frame $frame"
+    HACK_PID=$pid
+}
+
+STARTED=$(date +%s%N)
+xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
+expect_hack_drawing
+
+# The daemon takes its time under load; the second counts from its SIGTERM.
+xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate"
+for i in $(seq 200); do
+    grep -q "killing pid $HACK_PID " "$log" && break
+    sleep 0.05
+done
+grep -q "killing pid $HACK_PID " "$log" || fail "the daemon does not end the hack: $(tail -n 8 "$log")"
+for i in $(seq 20); do
+    kill -0 "$HACK_PID" 2>/dev/null || break
+    sleep 0.05
+done
+! kill -0 "$HACK_PID" 2>/dev/null || fail "the hack is still running a second after -deactivate: $(tail -n 8 "$log")"
+echo "ok no Vorluna process a second after -deactivate"
+
+# How the daemon saw the hack end: when it cycles to the next hack (here the
+# same one again, every 3 s) it ends the running one with SIGTERM and logs its
+# exit status, which must be 0; XScreenSaver 6.06 words it "exited abnormally
+# with status 0", and a hack killed by the signal "exited normally with SIGTERM".
+sed -i 's/^cycle: .*/cycle: 0:00:03/' "$USER_DIR/home/.xscreensaver"
+xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
+HACK_PID=$(hack_process) || fail "no hack started again: $(tail -n 20 "$log")"
+for i in $(seq 200); do
+    grep -q "child pid $HACK_PID (" "$log" && break
+    sleep 0.05
+done
+ended=$(grep "child pid $HACK_PID (" "$log" || true)
+grep -q "(.*) exited.* with status 0$" <<<"$ended" || fail "the daemon logs: ${ended:-nothing on pid $HACK_PID}"
+echo "ok the daemon logs exit status 0 when it cycles the hack"
+xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate"
+# The hack prints nothing: every line the log has of it is the daemon's own.
+if grep -i vorluna "$log" | grep -v "xscreensaver-gfx: .*\(forked\|killing\|child pid\)" | grep -q .; then
+    fail "the log has lines of the hack's own: $(grep -i vorluna "$log")"
+fi

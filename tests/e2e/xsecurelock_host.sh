@@ -1,0 +1,124 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
+# Vorluna as the saver module of the real xsecurelock, run as an unprivileged
+# user: xsecurelock's saver_multiplex starts it with "-root" and the window in
+# XSCREENSAVER_WINDOW, in decimal; Vorluna fills that window and the screen
+# shows a frame. When the authentication prompt closes (a key press opens it,
+# a one-second timeout closes it), xsecurelock resets its saver with SIGUSR1:
+# Vorluna keeps running and starts its cycle over. SIGTERM, which ends a
+# saver at unlock, ends it with exit status 0. (The lock cannot be undone
+# here, as no password is known, so the test sends that SIGTERM itself.)
+# strace watches the saver for the signals it gets and its exit status (the
+# saver has a child of xsecurelock's own, prgp_placeholder, that strace
+# follows too: only the saver's own lines count).
+source "$(dirname "$0")/lib.sh"
+
+size=640x480
+start_xvfb "$size"
+use_unprivileged_user
+hack=$USER_DIR/bin/vorluna
+cp "$BIN/Vorluna.scr" "$hack"
+chmod 755 "$hack"
+log=$WORK/xsecurelock.log
+
+# No composite overlay, so that the saver's windows stay in the window tree.
+"${AS_USER[@]}" XSECURELOCK_NO_COMPOSITE=1 XSECURELOCK_SAVER_RESET_ON_AUTH_CLOSE=1 \
+    XSECURELOCK_AUTH_TIMEOUT=1 XSECURELOCK_SAVER="$hack" xsecurelock >"$log" 2>&1 &
+LOCKER=$!
+
+# The locker ignores SIGTERM while locked; its whole tree goes at the end.
+descendants() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        descendants "$child"
+        echo "$child"
+    done
+}
+end_locker() {
+    kill -KILL $(descendants "$LOCKER") "$LOCKER" 2>/dev/null || true
+    wait "$LOCKER" 2>/dev/null || true
+}
+trap 'end_locker; cleanup' EXIT
+
+started=$(date +%s%N)
+for i in $(seq 200); do
+    multiplex=$(pgrep -P "$LOCKER" -x saver_multiplex || true)
+    [ -n "$multiplex" ] && HACK=$(pgrep -P "$multiplex" -x vorluna || true)
+    [ -n "${HACK:-}" ] && break
+    kill -0 "$LOCKER" 2>/dev/null || fail "xsecurelock ended: $(cat "$log")"
+    sleep 0.05
+done
+[ -n "${HACK:-}" ] || fail "xsecurelock started no saver: $(cat "$log")"
+strace -f -e trace=none -p "$HACK" -o "$WORK/strace.log" 2>/dev/null &
+STRACE=$!
+CLEANUP_PIDS+=("$STRACE")
+
+window=$(tr '\0' '\n' <"/proc/$HACK/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+[[ "$window" =~ ^[0-9]+$ ]] || fail "XSCREENSAVER_WINDOW is '$window', not decimal"
+for i in $(seq 200); do
+    child=$(xwininfo -id "$window" -children | awk '$1 ~ /^0x/ { print $1 }')
+    [ -n "$child" ] && xwininfo -id "$child" | grep -q IsViewable && break
+    sleep 0.05
+done
+[ -n "$child" ] || fail "nothing inside the saver window $window"
+grep -q "= $HACK\$" <<<"$(xprop -id "$child" _NET_WM_PID)" || fail "the window inside is not Vorluna's"
+[ "$(window_geometry "$child")" = "$(window_geometry "$window")" ] \
+    || fail "Vorluna at $(window_geometry "$child") in a saver window at $(window_geometry "$window")"
+echo "ok Vorluna fills xsecurelock's saver window $window ($(window_geometry "$window"))"
+
+# shown_frame SINCE [LAST]: prints the frame the screen shows, drawn since
+# SINCE (ns), or no later than LAST when that is given; fails if none is.
+shown_frame() {
+    local attempt last
+    for attempt in 1 2 3; do
+        screenshot_regions "$WORK/shot" "$size+0+0" || fail "nothing drawn"
+        last=${2:-$((($(date +%s%N) - $1) / 95000000 + 1))}
+        matching_frame "$WORK/shot-1.png" "$size" "$last" && return 0
+        # A given bound is tried once: the caller tries again.
+        [ -z "${2:-}" ] || return 1
+    done
+    return 1
+}
+
+# Frame 20 or later first, so that a cycle started over shows frames a run
+# that goes on cannot show.
+before=0
+for i in $(seq 60); do
+    before=$(shown_frame "$started") || fail "the screen shows no frame: $(explain_mismatch "$WORK/shot-1.png" "$size" 20)"
+    [ "$before" -ge 20 ] && break
+    sleep 0.5
+done
+[ "$before" -ge 20 ] || fail "Vorluna never reached frame 20"
+echo "ok the screen shows frame $before"
+
+# A key opens the prompt; when it times out, xsecurelock resets the saver.
+xdotool key a
+for i in $(seq 200); do
+    grep -q 'SIGUSR1' "$WORK/strace.log" && break
+    sleep 0.05
+done
+grep -q 'SIGUSR1' "$WORK/strace.log" || fail "xsecurelock sent no SIGUSR1: $(cat "$log")"
+reset=$(date +%s%N)
+sleep 0.5
+kill -0 "$HACK" 2>/dev/null && ! grep -q "^$HACK *+++" "$WORK/strace.log" || fail "SIGUSR1 ended Vorluna: $(cat "$WORK/strace.log")"
+# Once the prompt has gone, an earlier frame than before shows: frame k of a
+# new cycle no sooner than k-1 timer periods after the signal.
+frame=
+while (($(date +%s%N) - reset < 5000000000)); do
+    last=$((($(date +%s%N) - reset) / 95000000 + 1))
+    frame=$(shown_frame 0 $((last < before ? last : before - 1))) && break
+done
+[ -n "$frame" ] || fail "after SIGUSR1 no frame before $before shows: the cycle did not start over"
+echo "ok after xsecurelock's SIGUSR1 Vorluna still runs, showing frame $frame of a new cycle"
+
+kill -TERM "$HACK"
+for i in $(seq 20); do
+    grep -q "^$HACK *+++" "$WORK/strace.log" && break
+    sleep 0.05
+done
+grep -q "^$HACK *+++ exited with 0 +++" "$WORK/strace.log" \
+    || fail "on SIGTERM: $(grep "^$HACK *+++" "$WORK/strace.log" || echo 'still running a second later')"
+echo "ok SIGTERM ends Vorluna within a second with exit status 0"
+if grep -v '_NET_WM_STATE\|AUTH_TIMEOUT\|auth.* child failed\|XComposite\|saver child' "$log" | grep -q .; then
+    fail "xsecurelock logs: $(cat "$log")"
+fi
