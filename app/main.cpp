@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/mode.h"
 #include "app/screencover.h"
 #include "render/qtfractal.h"
@@ -7,12 +9,22 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstring>
 #ifndef Q_OS_WIN
 #include "app/signalnotifier.h"
 #endif
 
 int main(int argc, char *argv[])
 {
+#ifndef Q_OS_WIN
+    // Packages and bug reports ask the installed program for its version; it
+    // needs no display, so it is answered before Qt connects to one.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Vorluna %s\n", VORLUNA_VERSION);
+        return 0;
+    }
+#endif
     QApplication app(argc, argv);
 #ifndef Q_OS_WIN
     // Only on Windows does Qt cut the default application name at the first

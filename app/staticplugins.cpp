@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // A static Qt has no plugin folder to search: the plugins are linked into the
 // executable and registered here, so a lone Vorluna.scr copied into the system
 // folder starts without a platforms/ or styles/ folder beside it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // Frame costs of the fractal image at screen sizes: from scratch, incremental
 // (first and later cycles), and the floors a frame cannot go below (colouring
 // every pixel through the table, copying the image). Each ratio is measured

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // Start-up costs of a view at screen sizes, on every kernel path this
 // processor runs: the first frame of a fresh view (fresh object, memory never
 // touched) against a plain scalar frame at limit 10 into a freshly allocated

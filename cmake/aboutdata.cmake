@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The About dialog's credit line and link are product data, chosen when the
 # build is configured, e.g.
 #   cmake -DVORLUNA_ABOUT_AUTHOR_TITLE=Dr. -DVORLUNA_ABOUT_AUTHOR="A. Name" \

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Run by `cmake --install` (see the install rules in CMakeLists.txt), with
 # CMAKE_INSTALL_PREFIX as given then: makes XScreenSaver's hack entry, a
 # relative link to the program, and the MATE screen-saver entry, which names

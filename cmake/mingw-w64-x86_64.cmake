@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 compilers.
 # The posix-thread variants are required: the win32-thread ones lack
 # std::thread and std::mutex, which the static Qt was built against.

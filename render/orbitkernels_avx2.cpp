@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // AVX2 (built with -mavx2 and nothing more, so no fused multiply-add): four
 // pixels a vector, two vectors side by side. Only called on processors that
 // report AVX2.

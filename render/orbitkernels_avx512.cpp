@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // AVX-512 (built with -mavx512f and nothing more, so no fused multiply-add):
 // eight pixels a vector, two vectors side by side. Only called on processors
 // that report AVX-512F.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // SSE2, the baseline of every x86-64 processor: two pixels a vector, four
 // vectors side by side.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "dialogs/aboutdata.h"
 #include "dialogs/qtabout.h"
 #include "dialogs/qtsettings.h"

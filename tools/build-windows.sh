@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Cross-builds the Windows Vorluna.scr with MinGW-w64 against the static Qt in
 # ../shared/toolchains (beside the repository, or beside the repository it was
 # cloned from; VORLUNA_QT_ARCHIVE names another archive), unpacked into .toolchains/ on

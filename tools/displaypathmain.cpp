@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // vorluna-displaypath: a full-screen window that shows a same-size texture
 // ten times a second and computes nothing, the yardstick tools/measure-cpu.sh
 // holds the saver against. Runs until it is closed or killed.

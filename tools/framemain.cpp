@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // vorluna-frame: writes the N-th frame a freshly created view of WxH pixels
 // shows, top row of the screen first, stepped by the view's own schedule and
 // computed by its own renderer, with no window or GL involved.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Installs, from Debian's archive, every package the build and the tests use.
 # Does nothing when all of them are present already.
 set -euo pipefail
@@ -13,6 +15,8 @@ packages=(
     xscreensaver xscreensaver-data xscreensaver-gl xsecurelock libxml2-utils desktop-file-utils man-db strace
     # the Windows build and its tests
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
+    # the release packages (tools/release.sh) and their tests
+    dpkg-dev lintian nsis zip unzip icoutils
 )
 
 missing=()

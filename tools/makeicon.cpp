@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // vorluna-makeicon: writes the application icon, app/vorluna.ico, from the
 // saver's own pictures: frames of a fresh view with the default palette,
 // cropped to the square around the set's body.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Measures what the running saver costs a user: the CPU time of
 # `Vorluna.scr /s` over a fixed span on an Xvfb screen, as a share of one
 # core (software OpenGL included, since Mesa runs inside the process), held

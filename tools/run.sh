@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Installs what is missing, builds, and starts the saver with the given
 # arguments (/s when none are given). Without a display it runs under Xvfb
 # for a few seconds, saves a screenshot and prints its path.

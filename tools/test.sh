@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Installs what is missing, builds everything (the Windows executable too),
 # warnings as errors, and runs the tests. Arguments go to ctest: for example
 # "-L unit" runs only the fast Qt Test programs (README: Tests).
@@ -6,16 +8,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # needs_windows_build ARGS...: whether the ctest arguments can select a test
-# labelled wine, the tests of the cross-built Vorluna.scr among them.
+# labelled wine, the tests of the cross-built Vorluna.scr among them, or
+# package, the tests of the Windows zip and installer.
 needs_windows_build() {
     local selected=1 included=0
     while [ $# -gt 0 ]; do
         case $1 in
         -L | --label-regex)
             included=1
-            [[ wine =~ ${2:-} ]] && selected=0 ;;
+            [[ wine =~ ${2:-} || package =~ ${2:-} ]] && selected=0 ;;
         -LE | --label-exclude)
-            [[ wine =~ ${2:-} ]] && return 1 ;;
+            [[ wine =~ ${2:-} && package =~ ${2:-} ]] && return 1 ;;
         esac
         shift
     done

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Makes the README's picture of the Windows build under Wine: the settings
 # dialog of the cross-built Vorluna.scr, in a fresh Wine prefix on a private
 # Xvfb (both set up by the end-to-end tests' helpers), cut out with a margin

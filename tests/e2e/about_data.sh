@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The About dialog's configured credit and link (cmake/aboutdata.cmake): any
 # text, quotes, backslashes, markup and semicolons included, reaches the
 # program exactly as configured; a link that is not a plain https URL, an

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # vorluna-frame's command line: a good one writes a PNG of the asked size,
 # --help prints the usage and ends with 0, and every bad one gets exactly one
 # line on stderr, exit code 2 and no file. So does every write that fails.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The X screen-saver hosts' forms on the real executable: "--root --window-id
 # 0xID" (XScreenSaver's settings preview) and XSCREENSAVER_WINDOW in decimal
 # (xsecurelock) embed the view into window ID, which it fills and whose size

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # `cmake --install` into a DESTDIR, with the prefix given at install time:
 # the program, XScreenSaver's hack entry (a link to the program), the hack's
 # description, the MATE screen-saver entry and the man page, each where the

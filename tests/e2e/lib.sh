@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Shared helpers for the end-to-end tests; sourced, not run.
 # Each test gets the build's bin folder as $1 and the source folder as $2.
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Preview mode on X11: "/p ID" embeds the saver into the window ID that another
 # process (previewhost) made, fills it with the animation, and ends with exit
 # code 0 within a second of that window being hidden or destroyed. A handle

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The Windows host-window layer, for real: preview/hostwindow_win.cpp and its
 # test program cross-compiled with MinGW-w64 and run against Wine's user32.
 # Also checks that previewhost.exe, the stand-in host window for Windows tests

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The Windows resources: app/vorluna.ico is what vorluna-makeicon makes and
 # holds the five images the executable's icon needs; app/vorluna.rc, compiled
 # with windres and linked into a small MinGW program, reads back under Wine as

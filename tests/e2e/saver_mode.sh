@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Saver mode on the real executable: "/s" covers the screen with one window
 # that shows, pixel for pixel, a frame of the animation as vorluna-frame
 # computes it; a key press or a click ends the program within a second with

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # At QT_SCALE_FACTOR=2 the picture is computed at the screen's own pixels:
 # the saver's screen, and an embedded view's host, each show pixel for pixel
 # the frame vorluna-frame makes at the device size (not one of half the size

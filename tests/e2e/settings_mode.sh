@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Settings mode on the real executable: every command line that is neither
 # saver nor preview opens the fixed-size, stay-on-top "Settings" dialog as a
 # top-level window, and Escape ends the program with exit code 0, silently.

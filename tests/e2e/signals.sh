@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Unix signals on the real executable, in each mode: SIGTERM, SIGINT and SIGHUP
 # end it at once with exit code 0 and nothing printed, like any other quit;
 # SIGUSR1 does not end it but starts the animation's cycle over, so the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Saver mode on two monitors side by side: one window per screen, each at its
 # own screen's geometry and each drawing its own animation at its own size; a
 # key press or a click on either screen ends the program with exit code 0.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Command lines that name no usable mode or window, on the Windows executable
 # under Wine, as on Linux: "/p" with a handle that names no window ends the
 # program with exit code 0 at its first timer tick and shows no window; any

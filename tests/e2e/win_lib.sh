@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Shared by the tests of the cross-built Windows executable under Wine;
 # sourced after lib.sh and its use_wine. The folder of that build's
 # Vorluna.scr comes in VORLUNA_WINDOWS_BIN (tests/CMakeLists.txt passes the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Preview mode of the Windows executable under Wine: "/p HWND" makes the
 # saver's window a child of the host window HWND (previewhost.exe, standing in
 # for the preview pane), at its client area's corner and size, with no

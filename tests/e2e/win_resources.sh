@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The resources of the built Vorluna.scr itself, read back under Wine through
 # the Windows API as the shell and the screen-saver host read them: the icon
 # group IDI_ICON1 and the version resource, and nothing else. Also that the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Saver mode of the Windows executable under Wine: "/s" shows one window whose
 # client area is the whole screen, as Windows itself reports it, and whose
 # picture is, pixel for pixel, a frame of the animation as vorluna-frame

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Settings mode of the Windows executable under Wine: with no argument, "/c",
 # or "/c:HANDLE" (the Screen Saver Settings page's own window here) the
 # "Settings" dialog appears as a top-level window of its own, and Escape ends

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Creates the Wine prefix that every Windows test of this run shares, once:
 # a fresh prefix per test would cost each of them several seconds of wineboot.
 source "$(dirname "$0")/lib.sh"

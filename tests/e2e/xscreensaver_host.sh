@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Vorluna as a hack of the real XScreenSaver daemon (6.x), run as an
 # unprivileged user with a private ~/.xscreensaver that selects it: once the
 # daemon blanks, Vorluna's window is the only child of the daemon's window

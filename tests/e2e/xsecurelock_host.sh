@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Vorluna as the saver module of the real xsecurelock, run as an unprivileged
 # user: xsecurelock's saver_multiplex starts it with "-root" and the window in
 # XSCREENSAVER_WINDOW, in decimal; Vorluna fills that window and the screen

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // previewhost.exe: stands in for the preview pane of the Windows settings page.
 //
 //   previewhost.exe WIDTH HEIGHT [X Y]

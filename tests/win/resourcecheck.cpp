@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // resourcecheck [EXE]: reads the resources of a Windows executable back
 // through the Windows API, as the shell and the screen-saver host would, and
 // checks that they are exactly those of Vorluna.scr: the icon group IDI_ICON1

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // The user32 host-window layer against the real user32 (Windows, or Wine):
 // a host window and an unshown frameless window, as Qt makes it, embedded
 // through the handle's decimal text.

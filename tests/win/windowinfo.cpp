@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // windowinfo.exe: what Windows itself says about windows, for the tests of the
 // Windows build under Wine, where the X server sees only part of it (child
 // windows without an X window of their own, client areas inside frames).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
 // previewhost: stands in for the screen-saver host's preview pane on X11.
 //
 //   previewhost WIDTH HEIGHT [X Y]

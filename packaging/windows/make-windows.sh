@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
+# Makes the Windows release files from a cross-built Vorluna.scr:
+#   OUT/vorluna-VERSION-windows-x64.zip   Vorluna.scr, README.txt, LICENSE.txt,
+#                                         THIRD-PARTY-NOTICES.txt, SHA256SUMS.txt
+#   OUT/vorluna-VERSION-setup.exe         the NSIS installer (vorluna.nsi)
+# The text files have Windows line endings. Prints the two paths.
+# Usage: packaging/windows/make-windows.sh BIN VERSION OUT
+#   BIN is the folder holding Vorluna.scr (tools/build-windows.sh's build/bin).
+#
+# Reproducible: every time stamp stored is SOURCE_DATE_EPOCH (the date of
+# packaging/debian/changelog's last entry when unset), zip stores no owner
+# or extended time, and makensis stores the files' own times, set here.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+src=$(cd "$here/../.." && pwd)
+bin=${1:?usage: make-windows.sh BIN VERSION OUT}
+version=${2:?usage: make-windows.sh BIN VERSION OUT}
+out=${3:?usage: make-windows.sh BIN VERSION OUT}
+fail() { echo "make-windows.sh: $*" >&2; exit 1; }
+
+[ -f "$bin/Vorluna.scr" ] || fail "$bin/Vorluna.scr not found"
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version '$version' is not x.y.z"
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$src/packaging/debian/changelog" -S Timestamp)}
+# zip stores local times; UTC makes them the same everywhere.
+export TZ=UTC
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+files=(Vorluna.scr README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
+crlf() { sed 's/\r$//; s/$/\r/' "$1"; }
+cp "$bin/Vorluna.scr" "$stage/Vorluna.scr"
+sed "s/@VERSION@/$version/g" "$here/README.txt" >"$stage/README.lf"
+crlf "$stage/README.lf" >"$stage/README.txt"
+rm "$stage/README.lf"
+crlf "$src/LICENSE" >"$stage/LICENSE.txt"
+crlf "$src/THIRD-PARTY-NOTICES" >"$stage/THIRD-PARTY-NOTICES.txt"
+(cd "$stage" && sha256sum "${files[@]}") | sed 's/$/\r/' >"$stage/SHA256SUMS.txt"
+chmod 0644 "$stage"/*
+touch -d "@$SOURCE_DATE_EPOCH" "$stage"/*
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+zip=$out/vorluna-$version-windows-x64.zip
+rm -f "$zip"
+(cd "$stage" && zip -X -D -9 -q "$zip" "${files[@]}" SHA256SUMS.txt)
+
+installer=$out/vorluna-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 \
+    "-DVERSION=$version" "-DSTAGE=$stage" "-DICON=$src/app/vorluna.ico" "-DOUTFILE=$installer" \
+    "$here/vorluna.nsi" >"$stage/makensis.log" 2>&1 || { cat "$stage/makensis.log" >&2; fail "makensis failed"; }
+echo "$zip"
+echo "$installer"
