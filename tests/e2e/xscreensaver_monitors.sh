@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
 # XScreenSaver on two monitors, as the real daemon runs it on a private Xorg
 # with the dummy driver: one Vorluna per monitor, each filling the daemon's
 # window on that monitor; when a monitor's mode changes, the daemon resizes
