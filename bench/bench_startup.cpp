@@ -181,7 +181,8 @@ private:
 // rest of the machine does to the memory bandwidth falls on both sides alike;
 // a ratio is the sum of its frames over the sum of the floor passes timed
 // beside them. The first cycle's ratio leaves out its first frame, which
-// iterates every pixel and counts as the worst frame of the cycle instead.
+// iterates every pixel and counts as the worst frame of the cycle instead (the
+// worst of the others is given too).
 // Also the memory the view holds at its peak: as counted (kept state, and the
 // image), and as the process's resident size grew.
 void cycles(benchmark::State &state)
@@ -202,6 +203,7 @@ void cycles(benchmark::State &state)
         double firstCycle = 0;
         double firstCycleFloor = 0;
         double worstFirstCycle = 0;
+        double worstAfterFirst = 0;
         double laterCycle = 0;
         double laterCycleFloor = 0;
         double worstLater = 0;
@@ -234,6 +236,7 @@ void cycles(benchmark::State &state)
                         first = ms;
                     } else {
                         firstCycle += ms;
+                        worstAfterFirst = std::max(worstAfterFirst, ms);
                         firstCycleFloor += floorMs;
                     }
                 } else {
@@ -246,6 +249,7 @@ void cycles(benchmark::State &state)
         const int frames = LastLimit - FirstLimit + 1;
         state.counters["first_ms"] = first;
         state.counters["worst_first_cycle_ms"] = worstFirstCycle;
+        state.counters["worst_after_first_ms"] = worstAfterFirst;
         state.counters["first_cycle_ms"] = firstCycle / (frames - 1);
         state.counters["later_ms"] = laterCycle / frames;
         state.counters["worst_later_ms"] = worstLater;

@@ -110,14 +110,16 @@ const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette
     if (m_image.isNull())
         return m_image;
 
-    // Limit L needs the outcome of steps 1..L-1. Every pass runs a few
-    // steps ahead: one pass over the orbits that takes each of them several
-    // steps moves a quarter of the memory of one pass per step, fewer pixels
-    // stay pending (at the start of a cycle, 12 steps leave about two thirds
-    // of those 9 steps leave), and the counts already known beyond the limit
-    // colour as the limit.
+    // Limit L needs the outcome of steps 1..L-1. Every pass runs ahead, by
+    // a quarter of the steps and at least StepsAhead: a pass reads and
+    // writes every pending orbit however few steps it takes, so a few long
+    // passes cost much less than many short ones, and each pixel still takes
+    // each of its steps once. Fewer pixels stay pending after more steps (at
+    // the start of a cycle, 12 steps leave about two thirds of those 9 steps
+    // leave), and the counts already known beyond the limit colour as the
+    // limit.
     const int steps = qMax(limit - 1, 0);
-    const int ahead = qMin(steps + StepsAhead, MaxLimit - 1);
+    const int ahead = qMin(steps + qMax(StepsAhead, steps / 4), MaxLimit - 1);
     if (m_steps < 0)
         firstPass(ahead);
     else if (steps > m_steps)
