@@ -8,7 +8,6 @@
 //   build/bin/vorluna-bench-startup --benchmark_counters_tabular=true
 
 #include "render/fractalimage.h"
-#include "render/largebuffer.h"
 #include "render/orbitkernels.h"
 #include "render/qtpalette.h"
 
@@ -147,41 +146,33 @@ void firstFrame(benchmark::State &state)
 }
 
 // Colouring every count through a 401-entry table into an image in use: the
-// least a frame can cost. The counts and the image live in memory of the
-// view's kind (LargeBuffer: huge pages where the system offers them), filled
-// once, so every pass works in memory already mapped, as the view's frames
-// after its first do.
+// least a frame can cost. The buffers are filled once, so every pass works in
+// memory already mapped, as the view's frames after its first do.
 class ColorFloor
 {
 public:
     explicit ColorFloor(const QSize &size)
-        : m_pixels(std::size_t(size.width()) * std::size_t(size.height()))
-        , m_counts(m_pixels * sizeof(quint16))
+        : m_counts(std::size_t(size.width()) * std::size_t(size.height()))
         , m_table(402, qRgb(1, 2, 3))
-        , m_image(m_pixels * sizeof(QRgb))
+        , m_image(m_counts.size())
     {
-        quint16 *counts = m_counts.as<quint16>();
-        for (std::size_t i = 0; i < m_pixels; ++i)
-            counts[i] = quint16((i * 2654435761u) % 402);
-        pass();
+        for (std::size_t i = 0; i < m_counts.size(); ++i)
+            m_counts[i] = quint16((i * 2654435761u) % 402);
     }
 
     void pass()
     {
-        const quint16 *counts = m_counts.as<quint16>();
-        const QRgb *table = m_table.data();
-        QRgb *image = m_image.as<QRgb>();
-        for (std::size_t i = 0; i < m_pixels; ++i)
-            image[i] = table[counts[i]];
-        benchmark::DoNotOptimize(image);
+        const std::size_t pixels = m_counts.size();
+        for (std::size_t i = 0; i < pixels; ++i)
+            m_image[i] = m_table[m_counts[i]];
+        benchmark::DoNotOptimize(m_image.data());
         benchmark::ClobberMemory();
     }
 
 private:
-    std::size_t m_pixels;
-    LargeBuffer m_counts;
+    std::vector<quint16> m_counts;
     std::vector<QRgb> m_table;
-    LargeBuffer m_image;
+    std::vector<QRgb> m_image;
 };
 
 // A fresh view through two cycles (limits 10 to 401, then a new palette). Each
@@ -204,6 +195,7 @@ void cycles(benchmark::State &state)
     defaultPalette(palette);
     for (auto _ : state) {
         ColorFloor floor(size);
+        floor.pass();
         const double residentBefore = residentBytes();
         FractalImage view;
         Stopwatch timer;
