@@ -5,7 +5,8 @@
 // touched) against a plain scalar frame at limit 10 into a freshly allocated
 // image, the same two in reused memory, the frames of the first and later
 // cycles against the colouring floor, and the memory a view holds. Ratios
-// are taken inside one benchmark, side by side. Run:
+// are taken inside one benchmark, side by side (the cycles' frames and the
+// floor in turns). Run:
 //   build/bin/vorluna-bench-startup --benchmark_counters_tabular=true
 
 #include "render/fractalimage.h"
@@ -147,32 +148,45 @@ void firstFrame(benchmark::State &state)
 }
 
 // Colouring every count through a 401-entry table into an image in use: the
-// least a frame can cost. Best of 'rounds'.
-double colorFloor(const QSize &size, int rounds)
+// least a frame can cost. The buffers are filled once, so every pass works in
+// memory already mapped, as the view's frames after its first do.
+class ColorFloor
 {
-    const std::size_t pixels = std::size_t(size.width()) * std::size_t(size.height());
-    std::vector<quint16> counts(pixels);
-    for (std::size_t i = 0; i < pixels; ++i)
-        counts[i] = quint16((i * 2654435761u) % 402);
-    std::vector<QRgb> table(402, qRgb(1, 2, 3));
-    std::vector<QRgb> image(pixels);
-    Stopwatch timer;
-    double best = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-        timer.start();
-        for (std::size_t i = 0; i < pixels; ++i)
-            image[i] = table[counts[i]];
-        benchmark::DoNotOptimize(image.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, timer.ms());
+public:
+    explicit ColorFloor(const QSize &size)
+        : m_counts(std::size_t(size.width()) * std::size_t(size.height()))
+        , m_table(402, qRgb(1, 2, 3))
+        , m_image(m_counts.size())
+    {
+        for (std::size_t i = 0; i < m_counts.size(); ++i)
+            m_counts[i] = quint16((i * 2654435761u) % 402);
     }
-    return best;
-}
 
-// A fresh view through two cycles: the first cycle's frames after the first
-// and the later cycle's frames against the colouring floor, the worst frame
-// of the first cycle, and the memory the view holds at its peak: as counted
-// (kept state, and the image), and as the process's resident size grew.
+    void pass()
+    {
+        const std::size_t pixels = m_counts.size();
+        for (std::size_t i = 0; i < pixels; ++i)
+            m_image[i] = m_table[m_counts[i]];
+        benchmark::DoNotOptimize(m_image.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<quint16> m_counts;
+    std::vector<QRgb> m_table;
+    std::vector<QRgb> m_image;
+};
+
+// A fresh view through two cycles (limits 10 to 401, then a new palette). Each
+// frame is timed beside one pass of the colouring floor, the two in turns
+// (floor first on even frames, frame first on odd ones), so that what the
+// rest of the machine does to the memory bandwidth falls on both sides alike;
+// a ratio is the sum of its frames over the sum of the floor passes timed
+// beside them. The first cycle's ratio leaves out its first frame, which
+// iterates every pixel and counts as the worst frame of the cycle instead (the
+// worst of the others is given too).
+// Also the memory the view holds at its peak: as counted (kept state, and the
+// image), and as the process's resident size grew.
 void cycles(benchmark::State &state)
 {
     if (!selectPath(state))
@@ -182,24 +196,40 @@ void cycles(benchmark::State &state)
     QtPalette palette(Qt::black, Qt::white);
     defaultPalette(palette);
     for (auto _ : state) {
-        const double floor = colorFloor(size, 10);
+        ColorFloor floor(size);
+        floor.pass();
         const double residentBefore = residentBytes();
         FractalImage view;
         Stopwatch timer;
         double first = 0;
         double firstCycle = 0;
+        double firstCycleFloor = 0;
         double worstFirstCycle = 0;
+        double worstAfterFirst = 0;
         double laterCycle = 0;
+        double laterCycleFloor = 0;
         double worstLater = 0;
         std::size_t peakState = 0;
         double peakResident = 0;
+        int frame = 0;
         for (int cycle = 0; cycle < 2; ++cycle) {
             if (cycle == 1)
                 palette.setColorAt(0.5, Qt::cyan); // a new cycle's palette
-            for (int limit = FirstLimit; limit <= LastLimit; ++limit) {
+            for (int limit = FirstLimit; limit <= LastLimit; ++limit, ++frame) {
+                double floorMs = 0;
+                if (frame % 2 == 0) {
+                    timer.start();
+                    floor.pass();
+                    floorMs = timer.ms();
+                }
                 timer.start();
                 benchmark::DoNotOptimize(view.render(size, limit, palette).constBits());
                 const double ms = timer.ms();
+                if (frame % 2 != 0) {
+                    timer.start();
+                    floor.pass();
+                    floorMs = timer.ms();
+                }
                 if (cycle == 0) {
                     worstFirstCycle = std::max(worstFirstCycle, ms);
                     peakState = std::max(peakState, view.stateBytes());
@@ -208,24 +238,26 @@ void cycles(benchmark::State &state)
                         first = ms;
                     } else {
                         firstCycle += ms;
+                        worstAfterFirst = std::max(worstAfterFirst, ms);
+                        firstCycleFloor += floorMs;
                     }
                 } else {
                     laterCycle += ms;
+                    laterCycleFloor += floorMs;
                     worstLater = std::max(worstLater, ms);
                 }
             }
         }
         const int frames = LastLimit - FirstLimit + 1;
-        firstCycle /= frames - 1;
-        laterCycle /= frames;
         state.counters["first_ms"] = first;
         state.counters["worst_first_cycle_ms"] = worstFirstCycle;
-        state.counters["first_cycle_ms"] = firstCycle;
-        state.counters["later_ms"] = laterCycle;
+        state.counters["worst_after_first_ms"] = worstAfterFirst;
+        state.counters["first_cycle_ms"] = firstCycle / (frames - 1);
+        state.counters["later_ms"] = laterCycle / frames;
         state.counters["worst_later_ms"] = worstLater;
-        state.counters["floor_ms"] = floor;
-        state.counters["first_cycle/floor"] = firstCycle / floor;
-        state.counters["later/floor"] = laterCycle / floor;
+        state.counters["floor_ms"] = (firstCycleFloor + laterCycleFloor) / (2 * frames - 1);
+        state.counters["first_cycle/floor"] = firstCycle / firstCycleFloor;
+        state.counters["later/floor"] = laterCycle / laterCycleFloor;
         state.counters["view_MB"] = (double(peakState) + 4 * pixels) / 1e6;
         state.counters["state_MB"] = double(peakState) / 1e6;
         state.counters["resident_MB"] = peakResident / 1e6;

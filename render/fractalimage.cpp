@@ -116,14 +116,16 @@ const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette
     if (m_image.isNull())
         return m_image;
 
-    // Limit L needs the outcome of steps 1..L-1. Every pass runs a few
-    // steps ahead: one pass over the orbits that takes each of them several
-    // steps moves a quarter of the memory of one pass per step, fewer pixels
-    // stay pending (at the start of a cycle, 12 steps leave about two thirds
-    // of those 9 steps leave), and the counts already known beyond the limit
-    // colour as the limit.
+    // Limit L needs the outcome of steps 1..L-1. Every pass runs ahead, by
+    // a quarter of the steps and at least StepsAhead: a pass reads and
+    // writes every pending orbit however few steps it takes, so a few long
+    // passes cost much less than many short ones, and each pixel still takes
+    // each of its steps once. Fewer pixels stay pending after more steps (at
+    // the start of a cycle, 12 steps leave about two thirds of those 9 steps
+    // leave), and the counts already known beyond the limit colour as the
+    // limit.
     const int steps = qMax(limit - 1, 0);
-    const int ahead = qMin(steps + StepsAhead, MaxLimit - 1);
+    const int ahead = qMin(steps + qMax(StepsAhead, steps / 4), MaxLimit - 1);
     if (m_steps < 0)
         firstPass(ahead);
     else if (steps > m_steps)
@@ -337,17 +339,17 @@ void FractalImage::colorize(int limit, const QtPalette &palette)
     const std::size_t count = std::size_t(m_size.width()) * std::size_t(m_size.height());
     std::size_t i = 0;
 #ifdef __SSE2__
-    // The whole image is rewritten, so its old contents need not be read into
-    // the cache first: streaming stores skip that read, about a third of
-    // the pass's memory traffic.
+    // Four lookups, then one aligned 16-byte store: about a third less time
+    // than a store per pixel. Plain stores, not streaming ones: measured on a
+    // virtual machine, streaming stores made the pass slower at every size
+    // up to 7680x4320, and they push smaller images out of the cache.
     for (; i < count && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i)
         out[i] = colors[escape[i]];
     for (; i + 4 <= count; i += 4) {
         const __m128i four = _mm_setr_epi32(int(colors[escape[i]]), int(colors[escape[i + 1]]),
                                             int(colors[escape[i + 2]]), int(colors[escape[i + 3]]));
-        _mm_stream_si128(reinterpret_cast<__m128i *>(out + i), four);
+        _mm_store_si128(reinterpret_cast<__m128i *>(out + i), four);
     }
-    _mm_sfence();
 #endif
     for (; i < count; ++i)
         out[i] = colors[escape[i]];

@@ -76,7 +76,7 @@ private:
     // (x | y << 16) in three arrays, the layout the kernels read.
     static constexpr int SmallBlockShift = 12;
     static constexpr int LargeBlockShift = 17; // 2.5 MiB: one huge page, and the pixels
-    static constexpr int StepsAhead = 3;
+    static constexpr int StepsAhead = 3; // the least a pass runs ahead of the limit
     static constexpr int DeferredSteps = 32; // the longest first pass that keeps no orbits
 
     struct OrbitArrays;
