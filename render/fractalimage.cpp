@@ -3,6 +3,7 @@
 #include "render/fractalimage.h"
 
 #include "render/orbitkernels.h"
+#include "render/orbitstep.h"
 #include "render/qtpalette.h"
 
 #include <QColor>
@@ -13,36 +14,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-
-namespace {
-
-constexpr double EscapeRadiusSquared = 65536.0;
-
-bool inBulbOrCardioid(double cr, double ci2)
-{
-    const double b = cr + 1.0;
-    if (b * b + ci2 <= 0.0625)
-        return true;
-    const double d = cr - 0.25;
-    const double q = d * d + ci2;
-    const double p = std::sqrt(q);
-    return cr <= p - 2.0 * p * p + 0.25;
-}
-
-// One step z <- z^2 + c; false, leaving z as it was, when the new z is outside
-// the radius. Both renderers go through here so their counts agree bit for bit.
-inline bool stepInside(double &zr, double &zi, double cr, double ci)
-{
-    const double nzi = 2.0 * zr * zi + ci;
-    const double nzr = zr * zr - zi * zi + cr;
-    if (!(nzr * nzr + nzi * nzi <= EscapeRadiusSquared))
-        return false;
-    zr = nzr;
-    zi = nzi;
-    return true;
-}
-
-} // namespace
 
 struct FractalImage::OrbitArrays
 {
@@ -57,12 +28,12 @@ FractalImage::~FractalImage() = default;
 
 int FractalImage::escapeCount(double cr, double ci, int limit)
 {
-    if (inBulbOrCardioid(cr, ci * ci))
+    if (OrbitStep::inBulbOrCardioid(cr, ci * ci))
         return 0;
     int k = 1;
     double zr = 0.0;
     double zi = 0.0;
-    while (k < limit && stepInside(zr, zi, cr, ci))
+    while (k < limit && OrbitStep::stepInside(zr, zi, cr, ci))
         ++k;
     return k;
 }

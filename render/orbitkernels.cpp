@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/orbitkernels.h"
+#include "render/orbitstep.h"
 
 #include <atomic>
 #include <cctype>
@@ -17,27 +18,6 @@ namespace {
 
 // The scalar path: one pixel at a time, the steps of FractalImage's
 // reference.
-bool inBulbOrCardioid(double cr, double ci2)
-{
-    const double b = cr + 1.0;
-    if (b * b + ci2 <= 0.0625)
-        return true;
-    const double d = cr - 0.25;
-    const double q = d * d + ci2;
-    const double p = std::sqrt(q);
-    return cr <= p - 2.0 * p * p + 0.25;
-}
-
-inline bool stepInside(double &zr, double &zi, double cr, double ci)
-{
-    const double nzi = 2.0 * zr * zi + ci;
-    const double nzr = zr * zr - zi * zi + cr;
-    if (!(nzr * nzr + nzi * nzi <= 65536.0))
-        return false;
-    zr = nzr;
-    zi = nzi;
-    return true;
-}
 
 std::size_t scalarRow(const double *real, int w, double ci, int y, int steps, std::uint16_t *escape,
                       OrbitKernels::Orbits out)
@@ -46,14 +26,14 @@ std::size_t scalarRow(const double *real, int w, double ci, int y, int steps, st
     std::size_t n = 0;
     for (int x = 0; x < w; ++x) {
         const double cr = real[x];
-        if (inBulbOrCardioid(cr, ci2)) {
+        if (OrbitStep::inBulbOrCardioid(cr, ci2)) {
             escape[x] = 0;
             continue;
         }
         double zr = 0.0;
         double zi = 0.0;
         int k = 1;
-        while (k <= steps && stepInside(zr, zi, cr, ci))
+        while (k <= steps && OrbitStep::stepInside(zr, zi, cr, ci))
             ++k;
         escape[x] = std::uint16_t(k);
         if (k > steps && out.zr == nullptr) {
@@ -79,7 +59,7 @@ std::size_t scalarOrbits(OrbitKernels::Orbits in, std::size_t n, OrbitKernels::O
         const double cr = grid.real[xy & 0xffffu];
         const double ci = grid.imag[xy >> 16];
         int k = from + 1;
-        while (k <= to && stepInside(zr, zi, cr, ci))
+        while (k <= to && OrbitStep::stepInside(zr, zi, cr, ci))
             ++k;
         grid.escape[(xy >> 16) * grid.width + (xy & 0xffffu)] = std::uint16_t(k);
         if (k > to) {

@@ -123,7 +123,7 @@ struct Kernels
                 p.ci[g] = V::set1(ci);
                 p.zr[g] = zero;
                 p.zi[g] = zero;
-                // The main cardioid and the period-2 bulb, as inBulbOrCardioid().
+                // The main cardioid and the period-2 bulb, as OrbitStep::inBulbOrCardioid().
                 const Vec b = V::add(cr, one);
                 bulb[g] = V::add(V::mul(b, b), ci2);
                 const Vec d = V::sub(cr, quarter);
