@@ -7,6 +7,7 @@
 // load of a shared machine weighs on both alike. Run:
 //   build/bin/vorluna-bench --benchmark_counters_tabular=true
 
+#include "bench/colorfloor.h"
 #include "render/fractalanimation.h"
 #include "render/fractalimage.h"
 #include "render/qtpalette.h"
@@ -35,36 +36,6 @@ double timeMs(Work work)
     work();
     return timer.nsecsElapsed() / 1e6;
 }
-
-// The least a frame can cost: every pixel's count looked up in a table of
-// the top limit's colours and stored, as the colouring pass does.
-class ColorFloor
-{
-public:
-    explicit ColorFloor(std::size_t pixels)
-        : m_counts(pixels)
-        , m_table(FractalAnimation::LastLimit + 1)
-        , m_image(pixels)
-    {
-        for (std::size_t i = 0; i < pixels; ++i)
-            m_counts[i] = quint16((i * 2654435761u) % m_table.size());
-        for (std::size_t i = 0; i < m_table.size(); ++i)
-            m_table[i] = qRgb(int(i % 256), int(i * 7 % 256), int(i * 13 % 256));
-    }
-
-    void run()
-    {
-        for (std::size_t i = 0; i < m_image.size(); ++i)
-            m_image[i] = m_table[m_counts[i]];
-        benchmark::DoNotOptimize(m_image.data());
-        benchmark::ClobberMemory();
-    }
-
-private:
-    std::vector<quint16> m_counts;
-    std::vector<QRgb> m_table;
-    std::vector<QRgb> m_image;
-};
 
 // Frame times of one series, in ms.
 struct Times
@@ -141,7 +112,7 @@ void colorFloor(benchmark::State &state)
 {
     ColorFloor floor(std::size_t(state.range(0)) * std::size_t(state.range(1)));
     for (auto _ : state)
-        floor.run();
+        floor.pass();
 }
 
 void copyFloor(benchmark::State &state)
@@ -224,7 +195,7 @@ void ratios(benchmark::State &state)
             for (Times *cycle : {&firstCycle, &laterCycle}) {
                 forEachFrameOfCycle(animation, [&](int limit, const QtPalette &palette) {
                     cycle->add(incremental(fractal, limit, palette));
-                    floorPasses.add(timeMs([&] { floor.run(); }));
+                    floorPasses.add(timeMs([&] { floor.pass(); }));
                 });
             }
         }

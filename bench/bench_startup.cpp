@@ -9,6 +9,8 @@
 // floor in turns). Run:
 //   build/bin/vorluna-bench-startup --benchmark_counters_tabular=true
 
+#include "bench/colorfloor.h"
+#include "render/fractalanimation.h"
 #include "render/fractalimage.h"
 #include "render/orbitkernels.h"
 #include "render/qtpalette.h"
@@ -30,20 +32,8 @@
 
 namespace {
 
-constexpr int FirstLimit = 10;
-constexpr int LastLimit = 401;
-
-void defaultPalette(QtPalette &palette)
-{
-    palette.reset(Qt::black, Qt::white);
-    palette.setColorAt(0.125, Qt::red);
-    palette.setColorAt(0.25, QColor(255, 165, 0));
-    palette.setColorAt(0.375, Qt::yellow);
-    palette.setColorAt(0.5, Qt::green);
-    palette.setColorAt(0.625, Qt::blue);
-    palette.setColorAt(0.75, Qt::darkBlue);
-    palette.setColorAt(0.875, QColor(139, 0, 255));
-}
+constexpr int FirstLimit = FractalAnimation::FirstLimit;
+constexpr int LastLimit = FractalAnimation::LastLimit;
 
 // Time taken by this thread on the processor, page faults included: on a
 // machine shared with other work, waiting for the processor would otherwise
@@ -106,7 +96,8 @@ void firstFrame(benchmark::State &state)
     const QSize size(int(state.range(0)), int(state.range(1)));
     const QSize other(size.width(), size.height() - 1);
     QtPalette palette(Qt::black, Qt::white);
-    defaultPalette(palette);
+    FractalAnimation::setDefaultStops(palette);
+    palette.setSize(FirstLimit);
     Stopwatch timer;
     double freshView = 1e9;
     double freshScalar = 1e9;
@@ -147,36 +138,6 @@ void firstFrame(benchmark::State &state)
     state.counters["reused_ratio"] = reusedView / reusedScalar;
 }
 
-// Colouring every count through a 401-entry table into an image in use: the
-// least a frame can cost. The buffers are filled once, so every pass works in
-// memory already mapped, as the view's frames after its first do.
-class ColorFloor
-{
-public:
-    explicit ColorFloor(const QSize &size)
-        : m_counts(std::size_t(size.width()) * std::size_t(size.height()))
-        , m_table(402, qRgb(1, 2, 3))
-        , m_image(m_counts.size())
-    {
-        for (std::size_t i = 0; i < m_counts.size(); ++i)
-            m_counts[i] = quint16((i * 2654435761u) % 402);
-    }
-
-    void pass()
-    {
-        const std::size_t pixels = m_counts.size();
-        for (std::size_t i = 0; i < pixels; ++i)
-            m_image[i] = m_table[m_counts[i]];
-        benchmark::DoNotOptimize(m_image.data());
-        benchmark::ClobberMemory();
-    }
-
-private:
-    std::vector<quint16> m_counts;
-    std::vector<QRgb> m_table;
-    std::vector<QRgb> m_image;
-};
-
 // A fresh view through two cycles (limits 10 to 401, then a new palette). Each
 // frame is timed beside one pass of the colouring floor, the two in turns
 // (floor first on even frames, frame first on odd ones), so that what the
@@ -194,9 +155,9 @@ void cycles(benchmark::State &state)
     const QSize size(int(state.range(0)), int(state.range(1)));
     const double pixels = double(size.width()) * size.height();
     QtPalette palette(Qt::black, Qt::white);
-    defaultPalette(palette);
+    FractalAnimation::setDefaultStops(palette);
     for (auto _ : state) {
-        ColorFloor floor(size);
+        ColorFloor floor(std::size_t(size.width()) * std::size_t(size.height()));
         floor.pass();
         const double residentBefore = residentBytes();
         FractalImage view;
@@ -223,6 +184,8 @@ void cycles(benchmark::State &state)
                     floorMs = timer.ms();
                 }
                 timer.start();
+                // As the view's frame does: the table sized to the limit, then the image.
+                palette.setSize(limit);
                 benchmark::DoNotOptimize(view.render(size, limit, palette).constBits());
                 const double ms = timer.ms();
                 if (frame % 2 != 0) {
