@@ -208,22 +208,27 @@ void TestFractalImage::incrementalEmptySize()
 
 void TestFractalImage::slicedMatchesWhole_data()
 {
-    // From the middle of a pass on (the pass is cut after 'after' slices),
+    // In the middle of the pass for limit 'during' (after its third slice),
     // the view asks for another limit or size.
-    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("during");
     QTest::addColumn<int>("limitThen");
     QTest::addColumn<QSize>("sizeThen");
-    QTest::newRow("one cycle") << -1 << 0 << QSize();
-    QTest::newRow("cycle restarted mid-pass") << 3 << FractalAnimation::FirstLimit << QSize();
-    QTest::newRow("limit raised mid-pass") << 3 << 300 << QSize();
-    QTest::newRow("resized mid-pass") << 3 << 0 << QSize(157, 211);
+    // Frames whose work took more than one slice: always the same, as the
+    // picture is. A cycle cuts the first pass, the orbits' collection and
+    // the first two passes over them.
+    QTest::addColumn<int>("slicedFrames");
+    QTest::newRow("one cycle") << -1 << 0 << QSize() << 4;
+    QTest::newRow("cycle restarted mid-pass") << 24 << FractalAnimation::FirstLimit << QSize() << 4;
+    QTest::newRow("limit raised mid-pass") << 17 << 300 << QSize() << 2;
+    QTest::newRow("resized mid-pass") << 10 << 0 << QSize(157, 211) << 2;
 }
 
 void TestFractalImage::slicedMatchesWhole()
 {
-    QFETCH(int, after);
+    QFETCH(int, during);
     QFETCH(int, limitThen);
     QFETCH(QSize, sizeThen);
+    QFETCH(int, slicedFrames);
     // Large enough that a pass over the pending orbits takes several runs.
     QSize size(400, 260);
     QtPalette palette(QColor(0, 96, 160), Qt::white);
@@ -232,18 +237,18 @@ void TestFractalImage::slicedMatchesWhole()
     FractalImage whole;
     // A deadline already past: every call does the least it may.
     const QDeadlineTimer expired(0);
-    int slicedFrames = 0;
+    int slicedCount = 0;
     for (int limit = FractalAnimation::FirstLimit; limit <= FractalAnimation::LastLimit; limit += 7) {
         int calls = 1;
         while (!sliced.prepare(size, limit, expired)) {
-            if (calls++ == after) {
-                after = -1;
+            if (calls++ == 3 && limit == during) {
+                during = -1;
                 limit = limitThen ? limitThen : limit;
                 size = sizeThen.isValid() ? sizeThen : size;
             }
             QVERIFY2(calls < 100000, "no headway");
         }
-        slicedFrames += calls > 1;
+        slicedCount += calls > 1;
         palette.setSize(limit);
         const QImage expected = whole.render(size, limit, palette).copy();
         // Prepared: render() only colours, and gives the whole frame's pixels.
@@ -251,9 +256,7 @@ void TestFractalImage::slicedMatchesWhole()
         if (sliced.render(size, limit, palette) != expected)
             QFAIL(qPrintable(QStringLiteral("pixels differ at limit %1").arg(limit)));
     }
-    // Cut into slices: the first pass, the orbits' collection and the first
-    // two passes over them (the picture, and so the count, is always the same).
-    QCOMPARE(slicedFrames, 4);
+    QCOMPARE(slicedCount, slicedFrames);
 }
 
 void TestFractalImage::survivesFailedAllocation_data()
