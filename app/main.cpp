@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/mode.h"
 #include "app/screencover.h"
-#include "render/qtfractal.h"
+#include "render/fractalview.h"
 #include "dialogs/qtsettings.h"
 #include "preview/qtpreview.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     QObject::connect(&signalNotifier, &SignalNotifier::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&signalNotifier, &SignalNotifier::restartRequested, &app, [] {
         for (QWidget *widget : QApplication::allWidgets()) {
-            if (QtFractal *view = qobject_cast<QtFractal *>(widget))
+            if (FractalView *view = dynamic_cast<FractalView *>(widget))
                 view->restartCycle();
         }
     });

@@ -83,12 +83,25 @@ const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette
     return m_image;
 }
 
-bool FractalImage::prepare(const QSize &size, int limit, const QDeadlineTimer &deadline)
+QSize FractalImage::computedSize(const QSize &size)
 {
     // Past MaxSide the kept orbits could not name their pixels: no picture,
     // like an empty size.
     const bool addressable = size.width() <= MaxSide && size.height() <= MaxSide;
-    const QSize wanted = addressable && !size.isEmpty() ? size : QSize(0, 0);
+    return addressable && !size.isEmpty() ? size : QSize(0, 0);
+}
+
+bool FractalImage::isPrepared(const QSize &size, int limit) const
+{
+    if (computedSize(size) != m_size)
+        return false;
+    const int steps = qMax(qBound(0, limit, MaxLimit) - 1, 0);
+    return m_image.isNull() || (m_pass == Pass::None && m_steps >= 0 && steps <= m_steps);
+}
+
+bool FractalImage::prepare(const QSize &size, int limit, const QDeadlineTimer &deadline)
+{
+    const QSize wanted = computedSize(size);
     if (wanted != m_size)
         restart(wanted);
     limit = qBound(0, limit, MaxLimit);

@@ -71,6 +71,8 @@ public:
     // long (the first one of a large view) never holds the loop up; the
     // picture is the same however the work was cut.
     bool prepare(const QSize &size, int limit, const QDeadlineTimer &deadline);
+    // Whether render() at this size and limit has only the colouring left.
+    bool isPrepared(const QSize &size, int limit) const;
 
     // Count of pixel (x, y) at 'limit', valid for limits up to the highest
     // rendered at the current size.
@@ -98,6 +100,7 @@ private:
     enum class Pass { None, First, Collect, Iterate };
     static constexpr std::size_t SliceOrbits = std::size_t(1) << 14; // orbits between deadline checks
 
+    static QSize computedSize(const QSize &size);
     void restart(const QSize &size);
     void beginPass(int steps);
     bool continuePass(const QDeadlineTimer &deadline);

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+class FractalView;
+class QWidget;
+
+// Which way the views draw: through OpenGL, as QtFractal does, or with
+// QPainter onto a plain widget, as QtRasterFractal does. Decided once per
+// process, before the first view is made. OpenGL is used only where it
+// serves: a context can be made, it is new enough for the view's calls
+// (buffer objects, OpenGL 1.5), it has framebuffer objects (QOpenGLWidget
+// draws into one) and it is a hardware driver. A software rasteriser spends
+// about 80 times the processor time of QPainter on the same frame (the
+// upload, the mipmaps and the composition), so there the raster view is used.
+//
+// VORLUNA_DISPLAY=gl or raster forces one (any case); any other value, or
+// none, lets the program choose.
+class DisplayChoice
+{
+public:
+    enum Backend { OpenGL, Raster };
+
+    // What a throwaway context tells of the OpenGL implementation.
+    struct Report
+    {
+        bool context = false;        // a context was made and made current
+        QByteArray renderer;         // GL_RENDERER
+        int majorVersion = 0;
+        int minorVersion = 0;
+        bool framebufferObjects = false;
+        int maxTextureSize = 0;      // GL_MAX_TEXTURE_SIZE
+        QSize maxViewport;           // GL_MAX_VIEWPORT_DIMS
+    };
+
+    // The rule, free of any OpenGL call: forced is VORLUNA_DISPLAY's value.
+    static Backend choose(const QByteArray &forced, const Report &report);
+    // Whether a GL_RENDERER string names a software rasteriser: Mesa's
+    // llvmpipe, softpipe and swrast, Windows' "GDI Generic" (OpenGL 1.1)
+    // and the Microsoft Basic Render Driver.
+    static bool isSoftwareRenderer(const QByteArray &renderer);
+    // The rule for a forced value alone: true, with backend set, when
+    // forced names a back-end, so that no context need be probed.
+    static bool forcedBackend(const QByteArray &forced, Backend *backend);
+
+    // Makes a context on an offscreen surface and reads it; a report with
+    // context false when none can be made. Needs the QGuiApplication.
+    static Report probe();
+
+    // The back-end of this process: the first call decides (reading
+    // VORLUNA_DISPLAY, probing OpenGL when needed), later calls repeat it.
+    static Backend current();
+
+    // A new view of the current back-end, with parent as its parent.
+    static FractalView *createView(QWidget *parent);
+
+    // The largest side, in device pixels, of a window that shows a view:
+    // OpenGL cannot draw into more than its viewport, and a raster
+    // window's backing store holds 4 bytes a pixel.
+    static constexpr int MaxWindowSide = 16384;
+};
