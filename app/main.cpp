@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/mode.h"
 #include "app/screencover.h"
+#include "app/startupenvironment.h"
 #include "render/fractalview.h"
 #include "dialogs/qtsettings.h"
 #include "preview/qtpreview.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 #endif
+    StartupEnvironment::apply(argc, argv);
     QApplication app(argc, argv);
 #ifndef Q_OS_WIN
     // Only on Windows does Qt cut the default application name at the first

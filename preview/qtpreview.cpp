@@ -6,6 +6,7 @@
 #include "render/fractalview.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTimerEvent>
 #include <QString>
 #include <QtMath>
@@ -19,6 +20,14 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     m_view = DisplayChoice::createView(this);
+#ifndef Q_OS_WIN
+    // The host's window belongs to another program and may go at any moment,
+    // between two of the view's frames: Qt's X connection then reports the
+    // frame's drawing into a window that no longer exists (BadDrawable,
+    // BadWindow). That is how a preview normally ends, not a fault to print;
+    // the watch ends the program at its next tick.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.xcb.warning=false"));
+#endif
     // Sized before its native window exists, so that the window is made at
     // the host's size rather than at Qt's default one (which the server might
     // report back after the resize and Qt then apply).
