@@ -5,16 +5,23 @@
 #include "render/qtfractal.h"
 #include "render/qtrasterfractal.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+
+#ifndef Q_OS_WIN
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#endif
 
 DisplayChoice::Backend DisplayChoice::choose(const QByteArray &forced, const Report &report)
 {
     Backend backend;
     if (forcedBackend(forced, &backend))
         return backend;
-    if (!report.context || !report.framebufferObjects || isSoftwareRenderer(report.renderer))
+    if (!report.directRendering || !report.context || !report.framebufferObjects || isSoftwareRenderer(report.renderer))
         return Raster;
     // Buffer objects are OpenGL 1.5; the texture's BGRA upload is 1.2.
     const bool newEnough = report.majorVersion > 1 || (report.majorVersion == 1 && report.minorVersion >= 5);
@@ -44,30 +51,66 @@ bool DisplayChoice::forcedBackend(const QByteArray &forced, Backend *backend)
     return true;
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// Whether the X server of DISPLAY offers DRI3 or DRI2; true when it cannot
+// be asked (no X server: the platform is another one).
+bool xServerOffersDirectRendering()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool offered = xcb_connection_has_error(connection) != 0;
+    for (const char *name : {"DRI3", "DRI2"}) {
+        if (offered)
+            break;
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, uint16_t(std::strlen(name)), name), nullptr);
+        offered = reply && reply->present;
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return offered;
+}
+
+} // namespace
+#endif
+
 DisplayChoice::Report DisplayChoice::probe()
 {
     Report report;
+#ifndef Q_OS_WIN
+    report.directRendering = xServerOffersDirectRendering();
+    if (!report.directRendering)
+        return report;
+#endif
+    probeContext(&report);
+    return report;
+}
+
+void DisplayChoice::probeContext(Report *report)
+{
     QOpenGLContext context;
     if (!context.create())
-        return report;
+        return;
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
     if (!surface.isValid() || !context.makeCurrent(&surface))
-        return report;
-    report.context = true;
+        return;
+    report->context = true;
     QOpenGLFunctions *functions = context.functions();
-    report.renderer = QByteArray(reinterpret_cast<const char *>(functions->glGetString(GL_RENDERER)));
+    report->renderer = QByteArray(reinterpret_cast<const char *>(functions->glGetString(GL_RENDERER)));
     // Qt reads GL_VERSION into the context's format.
-    report.majorVersion = context.format().majorVersion();
-    report.minorVersion = context.format().minorVersion();
-    report.framebufferObjects = functions->hasOpenGLFeature(QOpenGLFunctions::Framebuffers);
-    functions->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &report.maxTextureSize);
+    report->majorVersion = context.format().majorVersion();
+    report->minorVersion = context.format().minorVersion();
+    report->framebufferObjects = functions->hasOpenGLFeature(QOpenGLFunctions::Framebuffers);
+    functions->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &report->maxTextureSize);
     GLint viewport[2] = {0, 0};
     functions->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    report.maxViewport = QSize(viewport[0], viewport[1]);
+    report->maxViewport = QSize(viewport[0], viewport[1]);
     context.doneCurrent();
-    return report;
 }
 
 DisplayChoice::Backend DisplayChoice::current()

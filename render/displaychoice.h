@@ -27,6 +27,10 @@ public:
     // What a throwaway context tells of the OpenGL implementation.
     struct Report
     {
+        // On X11: the server offers direct rendering (DRI2 or DRI3). Without
+        // it Mesa can only rasterise in software, or send every texel over
+        // the wire to the server; no context is made then.
+        bool directRendering = true;
         bool context = false;        // a context was made and made current
         QByteArray renderer;         // GL_RENDERER
         int majorVersion = 0;
@@ -46,9 +50,15 @@ public:
     // forced names a back-end, so that no context need be probed.
     static bool forcedBackend(const QByteArray &forced, Backend *backend);
 
-    // Makes a context on an offscreen surface and reads it; a report with
-    // context false when none can be made. Needs the QGuiApplication.
+    // Asks the X server for direct rendering, then (where there is some)
+    // makes a context on an offscreen surface and reads it; a report with
+    // context false when none was made. Needs the QGuiApplication. Making a
+    // context for a software rasteriser costs about 200 ms (llvmpipe
+    // compiles its shaders), which the X server's answer mostly spares.
     static Report probe();
+    // The context part of probe() alone: makes a context and fills in what
+    // it reports.
+    static void probeContext(Report *report);
 
     // The back-end of this process: the first call decides (reading
     // VORLUNA_DISPLAY, probing OpenGL when needed), later calls repeat it.
