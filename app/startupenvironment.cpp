@@ -2,11 +2,14 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/startupenvironment.h"
 
+#include "render/displaychoice.h"
+
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QStringList>
 
-StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnvironment &environment, Mode mode)
+StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnvironment &environment, Mode mode,
+                                                           bool raster)
 {
     Variables variables;
     const auto unset = [&environment](const char *name) {
@@ -14,8 +17,8 @@ StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnviro
     };
     if (mode != Mode::Settings && unset("DBUS_SESSION_BUS_ADDRESS"))
         variables.append(qMakePair(QByteArray("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:")));
-    if (unset("XDG_RUNTIME_DIR") && unset("QT_QPA_PLATFORM") && unset("WAYLAND_DISPLAY") && !unset("DISPLAY"))
-        variables.append(qMakePair(QByteArray("QT_QPA_PLATFORM"), QByteArray("xcb")));
+    if (raster && unset("QT_XCB_GL_INTEGRATION"))
+        variables.append(qMakePair(QByteArray("QT_XCB_GL_INTEGRATION"), QByteArray("none")));
     return variables;
 }
 
@@ -31,7 +34,8 @@ void StartupEnvironment::apply(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const Mode mode = launchFromCommandLine(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW")).mode;
-    for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), mode))
+    const bool raster = DisplayChoice::rasterBeforeStart();
+    for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), mode, raster))
         qputenv(variable.first.constData(), variable.second);
 #endif
 }

@@ -19,17 +19,18 @@ class QProcessEnvironment;
 //    started: Qt's D-Bus users (accessibility, the platform theme) would have
 //    libdbus launch one (dbus-launch, dbus-daemon) that outlives the saver.
 //    "disabled:" names no transport, so every connection fails at once.
-//  - On X11 with XDG_RUNTIME_DIR unset, the X11 platform is named: Qt would
-//    look for a Wayland socket in the runtime folder first and warn that the
-//    folder is unset.
+//  - Where the views draw without OpenGL (DisplayChoice), Qt's X11 platform
+//    loads no OpenGL either: its windows would be made ready for it, which
+//    for Mesa's software rasteriser costs 150 ms at every start.
 // The settings dialog keeps the bus: its About link may need it.
 class StartupEnvironment
 {
 public:
     using Variables = QList<QPair<QByteArray, QByteArray>>;
 
-    // The variables to set, given the environment the program was started in.
-    static Variables variables(const QProcessEnvironment &environment, Mode mode);
+    // The variables to set, given the environment the program was started
+    // in, its mode and whether its views draw without OpenGL.
+    static Variables variables(const QProcessEnvironment &environment, Mode mode, bool raster);
     // Sets them, and Qt's attributes, for the mode the command line asks for;
     // before the QApplication is made.
     static void apply(int argc, char *argv[]);

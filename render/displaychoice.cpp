@@ -5,7 +5,6 @@
 #include "render/qtfractal.h"
 #include "render/qtrasterfractal.h"
 
-#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -55,11 +54,9 @@ bool DisplayChoice::forcedBackend(const QByteArray &forced, Backend *backend)
 namespace {
 
 // Whether the X server of DISPLAY offers DRI3 or DRI2; true when it cannot
-// be asked (no X server: the platform is another one).
-bool xServerOffersDirectRendering()
+// be reached (Qt will say why).
+bool askXServer()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return true;
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     bool offered = xcb_connection_has_error(connection) != 0;
     for (const char *name : {"DRI3", "DRI2"}) {
@@ -71,6 +68,21 @@ bool xServerOffersDirectRendering()
         std::free(reply);
     }
     xcb_disconnect(connection);
+    return offered;
+}
+
+// Whether the X server of DISPLAY offers DRI3 or DRI2; true when it cannot
+// be asked (no X server, or another platform asked for). Asked once.
+bool xServerOffersDirectRendering()
+{
+    static const bool offered = [] {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const bool x11 = platform.isEmpty() ? qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                            : platform.startsWith("xcb");
+        if (!x11 || qEnvironmentVariableIsEmpty("DISPLAY"))
+            return true;
+        return askXServer();
+    }();
     return offered;
 }
 
@@ -123,6 +135,18 @@ DisplayChoice::Backend DisplayChoice::current()
         return choose(forced, probe());
     }();
     return backend;
+}
+
+bool DisplayChoice::rasterBeforeStart()
+{
+    Backend forced;
+    if (forcedBackend(qgetenv("VORLUNA_DISPLAY"), &forced))
+        return forced == Raster;
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return !xServerOffersDirectRendering();
+#endif
 }
 
 FractalView *DisplayChoice::createView(QWidget *parent)

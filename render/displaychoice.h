@@ -63,6 +63,11 @@ public:
     // The back-end of this process: the first call decides (reading
     // VORLUNA_DISPLAY, probing OpenGL when needed), later calls repeat it.
     static Backend current();
+    // Whether the raster back-end is certain before Qt starts: forced, or an
+    // X server without direct rendering (DISPLAY, no Wayland platform asked
+    // for). Qt's X11 platform then need not load OpenGL at all, which costs
+    // about 150 ms for Mesa's software rasteriser.
+    static bool rasterBeforeStart();
 
     // A new view of the current back-end, with parent as its parent.
     static FractalView *createView(QWidget *parent);
