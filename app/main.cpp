@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/mode.h"
 #include "app/screencover.h"
-#include "render/qtfractal.h"
 #include "dialogs/qtsettings.h"
 #include "preview/qtpreview.h"
 
@@ -12,12 +11,16 @@
 #include <cstdio>
 #include <cstring>
 #ifndef Q_OS_WIN
+#include "app/signalactions.h"
 #include "app/signalnotifier.h"
 #endif
 
 int main(int argc, char *argv[])
 {
 #ifndef Q_OS_WIN
+    // A host may signal before Qt is up: from here to the process's exit no
+    // signal of the hosts takes its default action (an exit code of 143).
+    SignalNotifier::catchSignals();
     // Packages and bug reports ask the installed program for its version; it
     // needs no display, so it is answered before Qt connects to one.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -38,17 +41,10 @@ int main(int argc, char *argv[])
     const QString hostWindow;
 #else
     const QString hostWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW");
-    // The hosts end a saver with SIGTERM and xsecurelock resets it with
-    // SIGUSR1: a quit like any other (the windows are deleted below, the exit
-    // code is 0), and a new start of every view's cycle.
+    // Signals that came before now are delivered by the first pass of the
+    // event loop.
     SignalNotifier signalNotifier;
-    QObject::connect(&signalNotifier, &SignalNotifier::terminationRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&signalNotifier, &SignalNotifier::restartRequested, &app, [] {
-        for (QWidget *widget : QApplication::allWidgets()) {
-            if (QtFractal *view = qobject_cast<QtFractal *>(widget))
-                view->restartCycle();
-        }
-    });
+    connectSignalActions(signalNotifier);
 #endif
     const Launch launch = launchFromCommandLine(arguments, hostWindow);
 
