@@ -13,6 +13,7 @@
 #ifndef Q_OS_WIN
 #include "app/signalactions.h"
 #include "app/signalnotifier.h"
+#include "app/usage.h"
 #endif
 
 int main(int argc, char *argv[])
@@ -26,6 +27,15 @@ int main(int argc, char *argv[])
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("Vorluna %s\n", VORLUNA_VERSION);
         return 0;
+    }
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        if (asksForUsage(arguments)) {
+            std::fputs(usageText(), stdout);
+            return 0;
+        }
     }
 #endif
     QApplication app(argc, argv);
