@@ -13,6 +13,7 @@ packages=(
     xserver-xorg-core xserver-xorg-video-dummy
     # the Linux screen-saver hosts, and the checks of their entries
     xscreensaver xscreensaver-data xscreensaver-gl xsecurelock libxml2-utils desktop-file-utils man-db strace
+    mate-screensaver marco mate-settings-daemon-common weston qtwayland5
     # the Windows build and its tests
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
     # the release packages (tools/release.sh) and their tests
