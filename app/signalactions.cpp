@@ -6,6 +6,7 @@
 #include "render/fractalview.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace {
 
