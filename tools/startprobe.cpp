@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 // vorluna-startprobe: times a screen-saver program from outside, on the X
-// display in $DISPLAY, for tools/measure-startup.sh.
+// display in $DISPLAY, for tools/measure-startup.sh and tools/measure-cpu.sh.
 //
 //   vorluna-startprobe [--key-after-picture MS] [--term-after-picture MS]
 //                      [--term-after-exec MS] [--rows N] [--timeout SECONDS]
 //                      -- PROGRAM [ARGS...]
+//   vorluna-startprobe --count-screens SECONDS
+//
+// --count-screens starts nothing: it adds up the area of every drawing on the
+// screen (DAMAGE's raw rectangles, clipped to the screen) for SECONDS and
+// prints "screens=F", that area over the screen's: the frames shown, for a
+// program that draws its whole full-screen window each frame, whatever it
+// draws with (OpenGL's swaps and QPainter's flushes alike).
 //
 // Starts PROGRAM and prints one line, every time in milliseconds since the
 // exec, "-" for what did not happen:
@@ -55,9 +62,48 @@ double now()
 int usage()
 {
     std::fputs("usage: vorluna-startprobe [--key-after-picture MS] [--term-after-picture MS]\n"
-               "       [--term-after-exec MS] [--rows N] [--timeout SECONDS] -- PROGRAM [ARGS...]\n",
+               "       [--term-after-exec MS] [--rows N] [--timeout SECONDS] -- PROGRAM [ARGS...]\n"
+               "       vorluna-startprobe --count-screens SECONDS\n",
                stderr);
     return 2;
+}
+
+// --count-screens: the drawn area over SECONDS, in screens.
+int countScreens(xcb_connection_t *connection, const xcb_screen_t *screen, double seconds)
+{
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (!extension || !extension->present) {
+        std::fputs("vorluna-startprobe: the X server has no DAMAGE extension\n", stderr);
+        return 2;
+    }
+    std::free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    xcb_damage_create(connection, xcb_generate_id(connection), screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    xcb_flush(connection);
+    const double width = screen->width_in_pixels, height = screen->height_in_pixels;
+    const double end = now() + seconds * 1e3;
+    double area = 0;
+    for (double left = seconds * 1e3; left > 0; left = end - now()) {
+        pollfd fd = {xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&fd, 1, int(left + 0.999));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == extension->first_event + XCB_DAMAGE_NOTIFY) {
+                const auto *damage = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
+                const double x0 = std::max(0.0, double(damage->area.x));
+                const double y0 = std::max(0.0, double(damage->area.y));
+                const double x1 = std::min(width, double(damage->area.x) + damage->area.width);
+                const double y1 = std::min(height, double(damage->area.y) + damage->area.height);
+                if (x1 > x0 && y1 > y0)
+                    area += (x1 - x0) * (y1 - y0);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection)) {
+            std::fputs("vorluna-startprobe: the display connection broke\n", stderr);
+            return 2;
+        }
+    }
+    std::printf("screens=%.2f\n", area / (width * height));
+    return 0;
 }
 
 bool number(const char *text, double *value)
@@ -104,6 +150,7 @@ xcb_keycode_t spaceKeycode(xcb_connection_t *connection)
 int main(int argc, char *argv[])
 {
     double keyAfterPicture = -1, termAfterPicture = -1, termAfterExec = -1, timeout = 10, rows = 9;
+    double countSeconds = -1;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -118,11 +165,12 @@ int main(int argc, char *argv[])
                          : arg == "--term-after-exec"    ? &termAfterExec
                          : arg == "--rows"               ? &rows
                          : arg == "--timeout"            ? &timeout
+                         : arg == "--count-screens"      ? &countSeconds
                                                          : nullptr;
         if (!target || !number(argv[++i], target))
             return usage();
     }
-    if (i >= argc || rows < 1)
+    if ((i >= argc && countSeconds < 0) || rows < 1)
         return usage();
 
     int screenNumber = 0;
@@ -138,6 +186,11 @@ int main(int argc, char *argv[])
     const xcb_window_t root = screen->root;
     const int width = screen->width_in_pixels;
     const int height = screen->height_in_pixels;
+    if (countSeconds >= 0) {
+        const int code = countScreens(connection, screen, countSeconds);
+        xcb_disconnect(connection);
+        return code;
+    }
 
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
