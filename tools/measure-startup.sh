@@ -102,18 +102,23 @@ run() {
 
 # stat FILE FIELD: "median (min–max)" of FIELD over FILE's lines, "lost N"
 # appended for the turns where it is missing (the program never got there or
-# had to be killed); "—" when there is no file.
+# had to be killed), and how the runs ended when not all alike by exit code 0
+# or SIGTERM ("status=..." counts); "—" when there is no file.
 stat() {
     [ -f "$1" ] || { echo "—"; return; }
     awk -v f="$2" '
         { v = ""; for (i = 1; i <= NF; i++) if (index($i, f "=") == 1) v = substr($i, length(f) + 2)
           if (v == "-" || v == "" || $0 ~ /status=killed/) lost++; else x[++n] = v + 0 }
+        { s = $0; sub(/.*status=/, "", s); sub(/ .*/, "", s); status[s]++; if (s != "0" && s != "sig:15") odd = 1 }
         END {
-            if (n == 0) { printf "lost %d", lost; exit }
+            tally = ""
+            if (odd) for (s in status) tally = tally sprintf(", status=%s ×%d", s, status[s])
+            if (n == 0) { printf "lost %d%s", lost, tally; exit }
             for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (x[j] < x[i]) { t = x[i]; x[i] = x[j]; x[j] = t }
             m = n % 2 ? x[(n + 1) / 2] : (x[n / 2] + x[n / 2 + 1]) / 2
             printf "%.0f (%.0f–%.0f)", m, x[1], x[n]
             if (lost) printf ", lost %d", lost
+            printf "%s", tally
         }' "$1"
 }
 
