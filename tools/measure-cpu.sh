@@ -108,10 +108,15 @@ measure() {
 }
 mkdir -m 700 "$work/runtime"
 
-report() { # report SIZE NAME SHARE MAIN FPS [DISPLAY_PATH_SHARE]
-    awk -v z="$1" -v n="$2" -v s="$3" -v g="$4" -v f="$5" -v d="${6:-}" 'BEGIN {
-        printf "| %s | %s | %.3f | %.3f | %.2f | %s | %s |\n", z, n, s, g, f,
-            (f > 0 ? sprintf("%.1f ms", 1000 * s / f) : "—"), (d > 0 ? sprintf("%.3f", s / d) : "") }'
+# report SIZE NAME SHARE MAIN FPS [DISPLAY_PATH_SHARE DISPLAY_PATH_FPS]: one
+# table row; beside the display path, the saver's share over its share, and
+# its CPU a frame over the display path's (the steadier of the two when the
+# machine cannot keep both at their ten frames a second).
+report() {
+    awk -v z="$1" -v n="$2" -v s="$3" -v g="$4" -v f="$5" -v d="${6:-}" -v df="${7:-}" 'BEGIN {
+        printf "| %s | %s | %.3f | %.3f | %.2f | %s | %s | %s |\n", z, n, s, g, f,
+            (f > 0 ? sprintf("%.1f ms", 1000 * s / f) : "—"), (d > 0 ? sprintf("%.3f", s / d) : ""),
+            (d > 0 && f > 0 && df > 0 ? sprintf("%.3f", (s / f) / (d / df)) : "") }'
 }
 # pair SIZE NAME ENV...: the saver (with ENV) and the display path side by
 # side, at the same time, so that the machine's other work weighs on both
@@ -134,15 +139,15 @@ pair() {
         auto) label="\`Vorluna.scr /s\`, back-end of its choice" ;;
         *) label="\`Vorluna.scr /s\`, VORLUNA_DISPLAY=$name" ;;
     esac
-    report "$size" "$label" "$share" "$main" "$fps" "$dshare"
+    report "$size" "$label" "$share" "$main" "$fps" "$dshare" "$dfps"
     report "$size" "display path alone, beside it" "$dshare" "$dmain" "$dfps"
 }
 
 echo "Over ${seconds}s each, a saver run and a display-path run side by side on two Xvfb screens of the same size;"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)."
 echo
-echo "| size | program | share of one core: process | of which the GUI thread | frames shown a second | CPU a frame | ÷ display path |"
-echo "|---|---|---|---|---|---|---|"
+echo "| size | program | share of one core: process | of which the GUI thread | frames shown a second | CPU a frame | share ÷ display path's | CPU a frame ÷ display path's |"
+echo "|---|---|---|---|---|---|---|---|"
 for size in $sizes; do
     for display in $displays; do
         case $display in
