@@ -8,23 +8,43 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
-StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnvironment &environment, Mode mode,
-                                                           bool raster)
+StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnvironment &environment, Mode mode)
 {
     Variables variables;
     const auto unset = [&environment](const char *name) {
         return environment.value(QLatin1String(name)).isEmpty();
     };
+    if (unset("MESA_SHADER_CACHE_DISABLE"))
+        variables.append(qMakePair(QByteArray("MESA_SHADER_CACHE_DISABLE"), QByteArray("true")));
     if (mode != Mode::Settings && unset("DBUS_SESSION_BUS_ADDRESS"))
         variables.append(qMakePair(QByteArray("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:")));
-    if (raster && unset("QT_XCB_GL_INTEGRATION"))
-        variables.append(qMakePair(QByteArray("QT_XCB_GL_INTEGRATION"), QByteArray("none")));
     return variables;
+}
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!StartupEnvironment::isRuntimeFolderWarning(type, message))
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+bool StartupEnvironment::isRuntimeFolderWarning(QtMsgType type, const QString &message)
+{
+    return type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
 }
 
 void StartupEnvironment::apply(int argc, char *argv[])
 {
+    if (!previousHandler)
+        previousHandler = qInstallMessageHandler(messageHandler);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    if (DisplayChoice::rasterBeforeStart())
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 #ifdef Q_OS_WIN
     Q_UNUSED(argc)
     Q_UNUSED(argv)
@@ -34,8 +54,7 @@ void StartupEnvironment::apply(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const Mode mode = launchFromCommandLine(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW")).mode;
-    const bool raster = DisplayChoice::rasterBeforeStart();
-    for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), mode, raster))
+    for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), mode))
         qputenv(variable.first.constData(), variable.second);
 #endif
 }

@@ -7,8 +7,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QtGlobal>
 
 class QProcessEnvironment;
+class QString;
 
 // What the program sets in its own environment, and on Qt, before the
 // application object exists, so that a start under a screen-saver host's
@@ -19,9 +21,14 @@ class QProcessEnvironment;
 //    started: Qt's D-Bus users (accessibility, the platform theme) would have
 //    libdbus launch one (dbus-launch, dbus-daemon) that outlives the saver.
 //    "disabled:" names no transport, so every connection fails at once.
-//  - Where the views draw without OpenGL (DisplayChoice), Qt's X11 platform
-//    loads no OpenGL either: its windows would be made ready for it, which
-//    for Mesa's software rasteriser costs 150 ms at every start.
+//  - Mesa's shader cache is off too: in ~/.cache as well.
+//  - Qt's warning that XDG_RUNTIME_DIR is unset is not printed: Qt looks in
+//    that folder at every start (for a Flatpak's files), and the hosts'
+//    minimal environments have none. Nothing of ours uses the folder.
+//  - Where the views draw without OpenGL (DisplayChoice), Qt's widgets do
+//    not either (Qt::AA_ForceRasterWidgets): their windows would be made
+//    ready for it, which on X11 loads Mesa, 150 ms at every start for its
+//    software rasteriser, and on Windows fails with an old OpenGL.
 // The settings dialog keeps the bus: its About link may need it.
 class StartupEnvironment
 {
@@ -29,8 +36,10 @@ public:
     using Variables = QList<QPair<QByteArray, QByteArray>>;
 
     // The variables to set, given the environment the program was started
-    // in, its mode and whether its views draw without OpenGL.
-    static Variables variables(const QProcessEnvironment &environment, Mode mode, bool raster);
+    // in and its mode.
+    static Variables variables(const QProcessEnvironment &environment, Mode mode);
+    // Whether a message of Qt's is the unset runtime folder's warning.
+    static bool isRuntimeFolderWarning(QtMsgType type, const QString &message);
     // Sets them, and Qt's attributes, for the mode the command line asks for;
     // before the QApplication is made.
     static void apply(int argc, char *argv[]);

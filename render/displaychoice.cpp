@@ -101,6 +101,7 @@ DisplayChoice::Report DisplayChoice::probe()
     return report;
 }
 
+#ifndef Q_OS_WIN
 void DisplayChoice::probeContext(Report *report)
 {
     QOpenGLContext context;
@@ -124,6 +125,7 @@ void DisplayChoice::probeContext(Report *report)
     report->maxViewport = QSize(viewport[0], viewport[1]);
     context.doneCurrent();
 }
+#endif
 
 DisplayChoice::Backend DisplayChoice::current()
 {
@@ -143,7 +145,8 @@ bool DisplayChoice::rasterBeforeStart()
     if (forcedBackend(qgetenv("VORLUNA_DISPLAY"), &forced))
         return forced == Raster;
 #ifdef Q_OS_WIN
-    return false;
+    // WGL needs no QGuiApplication: the whole choice is made now.
+    return current() == Raster;
 #else
     return !xServerOffersDirectRendering();
 #endif

@@ -57,16 +57,20 @@ public:
     // compiles its shaders), which the X server's answer mostly spares.
     static Report probe();
     // The context part of probe() alone: makes a context and fills in what
-    // it reports.
+    // it reports. On Windows through WGL directly, with the pixel format of
+    // every OpenGL since 1.1: Qt's own set-up calls WGL extension functions
+    // it has not checked for, and fails where they are missing.
     static void probeContext(Report *report);
 
     // The back-end of this process: the first call decides (reading
     // VORLUNA_DISPLAY, probing OpenGL when needed), later calls repeat it.
     static Backend current();
-    // Whether the raster back-end is certain before Qt starts: forced, or an
-    // X server without direct rendering (DISPLAY, no Wayland platform asked
-    // for). Qt's X11 platform then need not load OpenGL at all, which costs
-    // about 150 ms for Mesa's software rasteriser.
+    // Whether the raster back-end is certain before Qt starts: forced, an X
+    // server without direct rendering (DISPLAY, no Wayland platform asked
+    // for), or on Windows the whole choice. Qt's windows then need not be
+    // made ready for OpenGL: on X11 that loads Mesa (about 150 ms for its
+    // software rasteriser), and on Windows Qt's set-up of an old OpenGL
+    // (without WGL's pixel-format extension) calls a null pointer.
     static bool rasterBeforeStart();
 
     // A new view of the current back-end, with parent as its parent.

@@ -4,7 +4,11 @@
 # client area is the whole screen, as Windows itself reports it, and whose
 # picture is, pixel for pixel, a frame of the animation as vorluna-frame
 # computes it at the screen's size; a key press or a click ends the program
-# within a second with exit code 0.
+# within a second with exit code 0. So it is with either way of drawing forced
+# (VORLUNA_DISPLAY), and with the automatic choice where Wine's OpenGL (the
+# host's Mesa) reports itself as OpenGL 1.4. (Mesa's framebuffer-object
+# extensions cannot be taken away here as well: Wine's own OpenGL layer then
+# crashes as the program starts, whichever way it draws.)
 source "$(dirname "$0")/lib.sh"
 use_wine windowinfo
 source "$(dirname "$0")/win_lib.sh"
@@ -16,11 +20,11 @@ height=601
 size=${width}x$height
 start_xvfb "$size"
 
-# wait_for_saver: starts "Vorluna.scr /s" and waits until its one visible
+# wait_for_saver [ENV...]: starts "Vorluna.scr /s" (with ENV) and waits until its one visible
 # top-level window covers the screen; sets SHOWN to the time it was seen.
 wait_for_saver() {
     local windows deadline=$((SECONDS + 30))
-    start_scr /s
+    start_scr_env "$@" /s
     while ((SECONDS < deadline)); do
         windows=$(windows_of Vorluna.scr)
         grep -q " 0 0 $width $height\$" <<<"$windows" && break
@@ -33,30 +37,49 @@ wait_for_saver() {
     SHOWN=$(date +%s%N)
 }
 
+# start_scr_env [NAME=VALUE...] ARGS...: start_scr with those variables set.
+start_scr_env() {
+    local variables=()
+    while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
+        variables+=("$1")
+        shift
+    done
+    env "${variables[@]}" wine "$SCR" "$@" >"$WORK/scr.out" 2>"$WORK/scr.err" &
+    SCR_PID=$!
+    CLEANUP_PIDS+=("$SCR_PID")
+}
+
+# shows_frame LABEL [ENV...]: the saver, run with ENV, shows a frame of the
+# animation pixel for pixel.
+shows_frame() {
+    local label=$1 started lasts=() estimates=() attempt taken last frame=
+    shift
+    started=$(date +%s%N)
+    wait_for_saver "$@"
+    # Frames follow each other no sooner than 95 ms apart (a coarse 100 ms
+    # timer), so the time since start bounds the frame on screen from above;
+    # the time since the window was seen says roughly which it is. A
+    # screenshot may catch the window between two frames, so a few are taken,
+    # all before any is compared: computing the frames to compare with takes
+    # a while.
+    for attempt in 1 2 3; do
+        sleep 0.3
+        taken=$(date +%s%N)
+        import -window root "$WORK/screen-$attempt.png"
+        lasts+=($((($(date +%s%N) - started) / 95000000 + 1)))
+        estimates+=($(((taken - SHOWN) / 100000000 + 1)))
+    done
+    [ "${lasts[2]}" -le 392 ] || fail "$label: too slow to take screenshots within the first palette's cycle"
+    for attempt in 1 2 3; do
+        last=${lasts[attempt - 1]}
+        frame=$(matching_frame "$WORK/screen-$attempt.png" "$size" "$last" "${estimates[attempt - 1]}") && break
+    done
+    [ -n "$frame" ] || fail "$label: screenshot equals no frame 1..$last: $(explain_mismatch "$WORK/screen-3.png" "$size" "$last")"
+    echo "ok $label: the screen shows frame $frame of 1..$last"
+}
+
 # --- The picture -------------------------------------------------------------
-started=$(date +%s%N)
-wait_for_saver
-# Frames follow each other no sooner than 95 ms apart (a coarse 100 ms timer),
-# so the time since start bounds the frame on screen from above; the time
-# since the window was seen says roughly which it is. A screenshot may catch
-# the window between two frames, so a few are taken, all before any is
-# compared: computing the frames to compare with takes a while.
-lasts=() estimates=()
-for attempt in 1 2 3; do
-    sleep 0.3
-    taken=$(date +%s%N)
-    import -window root "$WORK/screen-$attempt.png"
-    lasts+=($((($(date +%s%N) - started) / 95000000 + 1)))
-    estimates+=($(((taken - SHOWN) / 100000000 + 1)))
-done
-[ "${lasts[2]}" -le 392 ] || fail "too slow to take screenshots within the first palette's cycle"
-frame=
-for attempt in 1 2 3; do
-    last=${lasts[attempt - 1]}
-    frame=$(matching_frame "$WORK/screen-$attempt.png" "$size" "$last" "${estimates[attempt - 1]}") && break
-done
-[ -n "$frame" ] || fail "screenshot equals no frame 1..$last: $(explain_mismatch "$WORK/screen-3.png" "$size" "$last")"
-echo "ok the screen shows frame $frame of 1..$last"
+shows_frame "automatic choice"
 
 # --- Input that ends it -------------------------------------------------------
 # The saver window is the active one, so Wine gives its X window the focus.
@@ -68,3 +91,12 @@ wait_for_saver
 xdotool mousemove $((width / 2)) $((height / 2)) click 1
 expect_scr_end "click" 1
 echo "ok a click ends it with 0"
+
+# --- Either way of drawing -----------------------------------------------------
+for row in "OpenGL forced|VORLUNA_DISPLAY=gl" "raster forced|VORLUNA_DISPLAY=raster" \
+    "automatic, OpenGL 1.4|MESA_GL_VERSION_OVERRIDE=1.4"; do
+    IFS='|' read -r -a fields <<<"$row"
+    shows_frame "${fields[@]}"
+    xdotool key space
+    expect_scr_end "${fields[0]}: key press" 1
+done
