@@ -10,12 +10,32 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #ifndef Q_OS_WIN
 #include "app/signalactions.h"
 #include "app/signalnotifier.h"
 #include "app/usage.h"
 #endif
+
+namespace {
+
+// Ends the saver and the preview once their windows are gone. On X11 the
+// application object's own teardown only gives back what the end of the
+// process gives back anyway (the X connection, memory), and first sets up
+// fontconfig just to tear it down: tens of milliseconds after the user, or
+// the host, asked the saver to go.
+int endAtOnce(int code)
+{
+#ifdef Q_OS_WIN
+    return code;
+#else
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -62,11 +82,15 @@ int main(int argc, char *argv[])
 
     switch (launch.mode) {
     case Mode::Saver: {
-        const ScreenCover cover(QGuiApplication::screens());
-        // With no window there is nothing the user could end the saver through.
-        if (cover.windows().isEmpty())
-            return 1;
-        return app.exec();
+        int code;
+        {
+            const ScreenCover cover(QGuiApplication::screens());
+            // With no window there is nothing the user could end the saver through.
+            if (cover.windows().isEmpty())
+                return 1;
+            code = app.exec();
+        }
+        return endAtOnce(code);
     }
     case Mode::Preview: {
         // When the handle is missing the empty text gives the null handle,
@@ -75,7 +99,7 @@ int main(int argc, char *argv[])
         preview->show();
         const int code = app.exec();
         delete preview;
-        return code;
+        return endAtOnce(code);
     }
     case Mode::Settings: {
         // The dialog is the only window: closing it ends the event loop.

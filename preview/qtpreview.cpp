@@ -4,6 +4,8 @@
 
 #include "render/displaychoice.h"
 #include "render/fractalview.h"
+#include "render/qtrasterfractal.h"
+#include "render/windowbackground.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -42,6 +44,10 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     // top-level window of its own. Qt is not told of the new parent and keeps
     // treating the window as top-level.
     m_embedded = m_host.embed(winId());
+    // Black from the start, while the first frame is being computed.
+    const bool black = WindowBackground::makeBlack(winId());
+    if (auto *raster = qobject_cast<QtRasterFractal *>(m_view->widget()))
+        raster->setBlackUnderneath(black);
     // A view that is not embedded takes an empty size, 0 x 0: Qt never maps
     // an empty window, so nothing stray shows until the first timer tick, the
     // watch's, ends the program.

@@ -84,11 +84,12 @@ void QtRasterFractal::paintEvent(QPaintEvent *event)
         m_scheduler->request();
     }
 
-    QPainter painter(this);
     if (m_frame.isNull() || m_frame.size() != size) {
-        painter.fillRect(event->rect(), Qt::black);
+        if (!m_blackUnderneath)
+            QPainter(this).fillRect(event->rect(), Qt::black);
         return;
     }
+    QPainter painter(this);
     // Image row 0 is the bottom of the view: drawn upside down, which
     // QPainter's raster engine does as fast as a plain copy, and stretched
     // over the view where the image is smaller.
