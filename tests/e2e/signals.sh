@@ -145,13 +145,15 @@ echo "ok the handlers were in place before Qt started ($before_qt runs of 20 saw
 # action during the teardown.
 for run in 1 2 3; do
     start_saver "" /s
-    window=$(wait_for_windows "$PID" 1 10 | head -n1)
+    wait_for_windows "$PID" 1 10 >/dev/null || fail "storm $run: no window"
     (while kill -USR1 "$PID" 2>/dev/null; do :; done) &
     storm=$!
     CLEANUP_PIDS+=("$storm")
     sleep 0.3
     kill -0 "$PID" 2>/dev/null || fail "storm $run: SIGUSR1 ended the saver"
-    xdotool key --window "$window" a
+    # A real key (XTEST), as a user's: the pointer rests over the full-screen
+    # window, and without a window manager the keyboard follows it.
+    xdotool key a
     wait_exit_status "$PID" 5 || fail "storm $run: still running 5 s after the key"
     [ "$EXIT_STATUS" -eq 0 ] || fail "storm $run: a key during a SIGUSR1 storm: exit code $EXIT_STATUS"
     wait "$storm" 2>/dev/null || true
