@@ -42,14 +42,12 @@ xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failur
 
 # The core library and the unit tests once more, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer in a folder of their own; any report ends the
-# test that made it, and fails. Leak checking is off: the GL driver's own
-# leftover blocks belong to a library it has unloaded by the time of the
-# check, so no suppression could name them. Part of the full run only: ctest
-# arguments choose among the tests above.
+# test that made it, and fails. Leaks are checked in the tests that load no
+# GL driver (the options are the tests' own, tests/CMakeLists.txt). Part of
+# the full run only: ctest arguments choose among the tests above.
 if [ $# -eq 0 ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLUNA_SANITIZE=ON \
         -DVORLUNA_BUILD_BENCHMARKS=OFF
     cmake --build build-asan --target vorluna_unit_tests
-    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build-asan -L unit --output-on-failure
+    xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build-asan -L unit --output-on-failure
 fi
