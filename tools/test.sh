@@ -26,8 +26,11 @@ needs_windows_build() {
 }
 
 ./tools/install-deps.sh
+# No more build jobs than cores (Ninja would run two more); CMake's own
+# variable, so it holds for every build below and can be set from outside.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 if needs_windows_build "$@"; then
-    # The Windows Vorluna.scr: its tests run under Wine with the others.
+    # The Windows Vorluna.scr and test programs: they run under Wine with the others.
     ./tools/build-windows.sh build-win -DVORLUNA_WERROR=ON
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON \
