@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/mode.h"
 #include "app/screencover.h"
-#include "render/qtfractal.h"
+#include "app/startupenvironment.h"
+#include "render/fractalview.h"
 #include "dialogs/qtsettings.h"
 #include "preview/qtpreview.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 #endif
+    StartupEnvironment::apply(argc, argv);
     QApplication app(argc, argv);
 #ifndef Q_OS_WIN
     // Only on Windows does Qt cut the default application name at the first
@@ -45,7 +47,7 @@ int main(int argc, char *argv[])
     QObject::connect(&signalNotifier, &SignalNotifier::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&signalNotifier, &SignalNotifier::restartRequested, &app, [] {
         for (QWidget *widget : QApplication::allWidgets()) {
-            if (QtFractal *view = qobject_cast<QtFractal *>(widget))
+            if (FractalView *view = dynamic_cast<FractalView *>(widget))
                 view->restartCycle();
         }
     });

@@ -2,25 +2,34 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/qtmain.h"
 
+#include "render/displaychoice.h"
+#include "render/fractalview.h"
+
 #include <QCoreApplication>
 
 QtMain::QtMain(QWidget *parent)
-    : QtFractal(parent)
+    : QWidget(parent)
 {
     setCursor(Qt::BlankCursor);
     // Moves must arrive without a button held, or sustained movement would go unseen.
     setMouseTracking(true);
+    // The window itself shows nothing but its view, which covers it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_view = DisplayChoice::createView(this);
+    // The view passes the mouse through to the window, where it is counted.
+    m_view->widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void QtMain::mousePressEvent(QMouseEvent *event)
 {
-    QtFractal::mousePressEvent(event);
+    QWidget::mousePressEvent(event);
     QCoreApplication::quit();
 }
 
 void QtMain::mouseMoveEvent(QMouseEvent *event)
 {
-    QtFractal::mouseMoveEvent(event);
+    QWidget::mouseMoveEvent(event);
     // A pointer settling after the window appears sends a few moves; only
     // sustained movement counts as the user coming back.
     if (m_moveCount++ > 10)
@@ -29,6 +38,12 @@ void QtMain::mouseMoveEvent(QMouseEvent *event)
 
 void QtMain::keyPressEvent(QKeyEvent *event)
 {
-    QtFractal::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
     QCoreApplication::quit();
+}
+
+void QtMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_view->widget()->setGeometry(rect());
 }

@@ -3,7 +3,8 @@
 #include "dialogs/qtsettings.h"
 
 #include "dialogs/qtabout.h"
-#include "render/qtfractal.h"
+#include "render/displaychoice.h"
+#include "render/fractalview.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -19,7 +20,7 @@ QtSettings::QtSettings(QWidget *parent)
     QLabel *system = boldLabel(tr("On ") + QSysInfo::prettyProductName());
     groupLayout()->addWidget(system);
     // The layout reparents the view into the group.
-    groupLayout()->addWidget(new QtFractal(this));
+    groupLayout()->addWidget(DisplayChoice::createView(this)->widget());
 
     QDialogButtonBox *buttons = addButtons();
     auto *about = new QPushButton(tr("About..."), buttons);

@@ -3,15 +3,32 @@
 #include "preview/qtpreview.h"
 #include "app/mode.h"
 
+#include "render/displaychoice.h"
+#include "render/fractalview.h"
+
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTimerEvent>
 #include <QString>
 #include <QtMath>
 
 QtPreview::QtPreview(const QString &host, QWidget *parent)
-    : QtFractal(parent)
+    : QWidget(parent)
     , m_host(hostHandle(host))
 {
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    // The window itself shows nothing but its view, which covers it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_view = DisplayChoice::createView(this);
+#ifndef Q_OS_WIN
+    // The host's window belongs to another program and may go at any moment,
+    // between two of the view's frames: Qt's X connection then reports the
+    // frame's drawing into a window that no longer exists (BadDrawable,
+    // BadWindow). That is how a preview normally ends, not a fault to print;
+    // the watch ends the program at its next tick.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.xcb.warning=false"));
+#endif
     // Sized before its native window exists, so that the window is made at
     // the host's size rather than at Qt's default one (which the server might
     // report back after the resize and Qt then apply).
@@ -30,7 +47,12 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     // Sized again now that the window's screen, and with it the device pixel
     // ratio, is known.
     fillHost(m_embedded ? client : HostWindow::Size());
-    startTimer(1000, Qt::CoarseTimer);
+    // The one-second watch asks the view for a frame as well, as every timer
+    // of a view does; the view's own refresh runs at 100 ms. The host is
+    // watched at that pace too, so a closed settings page ends the preview
+    // within about a tenth of a second.
+    m_watchTimer.start(1000, Qt::CoarseTimer, this);
+    m_pollTimer.start(100, Qt::CoarseTimer, this);
 }
 
 HostWindow::Handle QtPreview::hostHandle(const QString &host)
@@ -44,7 +66,9 @@ QSize QtPreview::unitsFor(const HostWindow::Size &hostSize) const
     // a scale factor of 2 the view is half as many units wide. Rounded up, so
     // a host of an odd size is covered to its last pixel (the host clips).
     const qreal ratio = devicePixelRatioF();
-    return QSize(qCeil(hostSize.width / ratio), qCeil(hostSize.height / ratio));
+    const int width = qMin(hostSize.width, DisplayChoice::MaxWindowSide);
+    const int height = qMin(hostSize.height, DisplayChoice::MaxWindowSide);
+    return QSize(qCeil(width / ratio), qCeil(height / ratio));
 }
 
 void QtPreview::fillHost(const HostWindow::Size &hostSize)
@@ -55,11 +79,17 @@ void QtPreview::fillHost(const HostWindow::Size &hostSize)
     setGeometry(QRect(QPoint(0, 0), unitsFor(hostSize)));
 }
 
+void QtPreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_view->widget()->setGeometry(rect());
+}
+
 void QtPreview::timerEvent(QTimerEvent *event)
 {
-    QtFractal::timerEvent(event);
-    // Every tick watches, the 100 ms refresh ticks included, so a closed
-    // settings page ends the preview within about a tenth of a second.
+    QWidget::timerEvent(event);
+    if (event->timerId() == m_watchTimer.timerId())
+        m_view->requestFrame();
     if (!m_embedded || !m_host.isVisible()) {
         QCoreApplication::quit();
         return;

@@ -3,20 +3,24 @@
 #pragma once
 
 #include "preview/hostwindow.h"
-#include "render/qtfractal.h"
 
+#include <QBasicTimer>
+#include <QWidget>
+
+class FractalView;
 class QString;
 
-// The fractal view inside the screen-saver host's window: a borderless child
-// of that window, filling its client area, that ends the program once the
-// window is hidden or destroyed. On X11 it also follows the window's size, as
+// The fractal view (OpenGL or raster, as DisplayChoice decides) inside the
+// screen-saver host's window: a borderless child of that window, filling its
+// client area, that ends the program once the window is hidden or destroyed. On X11 it also follows the window's size, as
 // XScreenSaver's windows change with the monitor's mode and its settings
 // preview grows with its dialog; on Windows it is sized once.
 //
 // A window that cannot hold the view (none at all, a stale id, an X root or
 // input-only window, the Windows desktop) gets no view: nothing is shown and
-// the first timer tick ends the program.
-class QtPreview : public QtFractal
+// the first timer tick ends the program. A host larger than
+// DisplayChoice::MaxWindowSide a side is covered that far, from its corner.
+class QtPreview : public QWidget
 {
     Q_OBJECT
 
@@ -29,8 +33,11 @@ public:
     // platform's form that fits in 32 bits.
     static HostWindow::Handle hostHandle(const QString &host);
 
+    FractalView *view() const { return m_view; }
+
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QSize unitsFor(const HostWindow::Size &hostSize) const;
@@ -38,4 +45,7 @@ private:
 
     HostWindow m_host;
     bool m_embedded = false;
+    FractalView *m_view = nullptr;
+    QBasicTimer m_watchTimer;
+    QBasicTimer m_pollTimer;
 };

@@ -30,6 +30,8 @@ public:
 
     // Moves on by one frame.
     void advance() { advance(m_iterations, m_palette); }
+    // Starts the current cycle over, with the palette as it is.
+    void restart() { m_iterations = FirstLimit; }
 
     // Replaces the stops with those of the first cycle's palette.
     static void setDefaultStops(QtPalette &palette);

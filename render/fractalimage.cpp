@@ -77,15 +77,36 @@ void FractalImage::renderReference(QImage &image, const QSize &size, int limit, 
 
 const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette &palette)
 {
+    prepare(size, limit, QDeadlineTimer(QDeadlineTimer::Forever));
+    if (!m_image.isNull())
+        colorize(qBound(0, limit, MaxLimit), palette);
+    return m_image;
+}
+
+QSize FractalImage::computedSize(const QSize &size)
+{
     // Past MaxSide the kept orbits could not name their pixels: no picture,
     // like an empty size.
     const bool addressable = size.width() <= MaxSide && size.height() <= MaxSide;
-    const QSize wanted = addressable && !size.isEmpty() ? size : QSize(0, 0);
+    return addressable && !size.isEmpty() ? size : QSize(0, 0);
+}
+
+bool FractalImage::isPrepared(const QSize &size, int limit) const
+{
+    if (computedSize(size) != m_size)
+        return false;
+    const int steps = qMax(qBound(0, limit, MaxLimit) - 1, 0);
+    return m_image.isNull() || (m_pass == Pass::None && m_steps >= 0 && steps <= m_steps);
+}
+
+bool FractalImage::prepare(const QSize &size, int limit, const QDeadlineTimer &deadline)
+{
+    const QSize wanted = computedSize(size);
     if (wanted != m_size)
         restart(wanted);
     limit = qBound(0, limit, MaxLimit);
     if (m_image.isNull())
-        return m_image;
+        return true;
 
     // Limit L needs the outcome of steps 1..L-1. Every pass runs ahead, by
     // a quarter of the steps and at least StepsAhead: a pass reads and
@@ -94,15 +115,28 @@ const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette
     // each of its steps once. Fewer pixels stay pending after more steps (at
     // the start of a cycle, 12 steps leave about two thirds of those 9 steps
     // leave), and the counts already known beyond the limit colour as the
-    // limit.
+    // limit. A pass under way goes on whatever the limit asked now: what it
+    // learns holds for every limit.
     const int steps = qMax(limit - 1, 0);
-    const int ahead = qMin(steps + qMax(StepsAhead, steps / 4), MaxLimit - 1);
-    if (m_steps < 0)
-        firstPass(ahead);
-    else if (steps > m_steps)
-        iterateTo(ahead);
-    colorize(limit, palette);
-    return m_image;
+    try {
+        for (;;) {
+            if (m_pass == Pass::None) {
+                if (m_steps >= 0 && steps <= m_steps)
+                    return true;
+                beginPass(qMin(steps + qMax(StepsAhead, steps / 4), MaxLimit - 1));
+            }
+            if (!continuePass(deadline))
+                return false;
+        }
+    } catch (...) {
+        // The rows or orbits done so far no longer tell the pending pixels
+        // apart: the next call starts the size over from its first pass.
+        m_pass = Pass::None;
+        m_steps = -1;
+        m_pendingCount = 0;
+        decltype(m_blocks)().swap(m_blocks);
+        throw;
+    }
 }
 
 int FractalImage::countAt(int x, int y, int limit) const
@@ -142,6 +176,7 @@ void FractalImage::restart(const QSize &size)
         m_size = size;
         m_steps = -1;
         m_pendingCount = 0;
+        m_pass = Pass::None;
         return;
     }
     const int w = size.width();
@@ -181,6 +216,7 @@ void FractalImage::restart(const QSize &size)
     m_size = size;
     m_steps = -1;
     m_pendingCount = 0;
+    m_pass = Pass::None;
 }
 
 void FractalImage::appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n)
@@ -203,97 +239,129 @@ void FractalImage::appendOrbits(const double *zr, const double *zi, const std::u
     }
 }
 
-void FractalImage::firstPass(int steps)
+void FractalImage::beginPass(int steps)
 {
-    const int w = m_size.width();
-    const int h = m_size.height();
-    const OrbitKernels::Functions &kernels = OrbitKernels::functions();
-    // Short first passes (the start of a cycle) keep no orbits, long ones
-    // (a resize late in a cycle) would cost too much to take again.
-    const bool keep = steps > DeferredSteps;
-    std::vector<double> z(keep ? 2 * std::size_t(w) : 0);
-    std::vector<std::uint32_t> xy(keep ? std::size_t(w) : 0);
-    const OrbitKernels::Orbits row = {keep ? z.data() : nullptr, z.data() + z.size() / 2, xy.data()};
-    m_pendingCount = 0;
-    m_orbitsKept = false;
-    quint16 *escape = m_escape.as<quint16>();
-    std::size_t pending = 0;
-    for (int y = 0; y < h; ++y, escape += w) {
-        const std::size_t n = kernels.row(m_real.data(), w, m_imag[std::size_t(y)], y, steps, escape, row);
-        if (keep)
-            appendOrbits(row.zr, row.zi, row.xy, n);
-        pending += n;
-    }
-    if (keep) {
-        // Blocks kept from the previous size are reused above; the rest go.
-        m_blocks.resize((m_pendingCount + blockSize() - 1) >> m_blockShift);
+    m_passSteps = steps;
+    m_passAt = 0;
+    m_passKept = 0;
+    if (m_steps < 0) {
+        // Short first passes (the start of a cycle) keep no orbits, long ones
+        // (a resize late in a cycle) would cost too much to take again.
+        m_pass = Pass::First;
+        m_passKeeps = steps > DeferredSteps;
+        m_orbitsKept = false;
+        m_pendingCount = 0;
+    } else if (!m_orbitsKept) {
+        m_pass = Pass::Collect;
+        m_pendingCount = 0;
     } else {
-        m_pendingCount = pending;
+        m_pass = Pass::Iterate;
     }
-    m_orbitsKept = keep;
-    m_steps = steps;
 }
 
-void FractalImage::collectOrbits(int steps)
+bool FractalImage::continuePass(const QDeadlineTimer &deadline)
 {
-    // Row by row: the pixels still pending, from z = 0 up to 'steps'. Should
-    // an allocation fail halfway, the rows done so far no longer tell their
-    // pending pixels by their value, so the next frame starts over.
+    bool done = false;
+    switch (m_pass) {
+    case Pass::First:
+        done = firstPass(deadline);
+        break;
+    case Pass::Collect:
+        done = collectOrbits(deadline);
+        break;
+    case Pass::Iterate:
+        done = iterate(deadline);
+        break;
+    case Pass::None:
+        return true;
+    }
+    if (done) {
+        // Blocks kept from the previous size or pass are reused; the rest go.
+        if (m_orbitsKept)
+            m_blocks.resize((m_pendingCount + blockSize() - 1) >> m_blockShift);
+        m_steps = m_passSteps;
+        m_pass = Pass::None;
+    }
+    return done;
+}
+
+bool FractalImage::firstPass(const QDeadlineTimer &deadline)
+{
+    const std::size_t w = std::size_t(m_size.width());
+    const std::size_t h = std::size_t(m_size.height());
+    const OrbitKernels::Functions &kernels = OrbitKernels::functions();
+    const bool keep = m_passKeeps;
+    std::vector<double> z(keep ? 2 * w : 0);
+    std::vector<std::uint32_t> xy(keep ? w : 0);
+    const OrbitKernels::Orbits row = {keep ? z.data() : nullptr, z.data() + z.size() / 2, xy.data()};
+    quint16 *escape = m_escape.as<quint16>() + m_passAt * w;
+    while (m_passAt < h) {
+        const int y = int(m_passAt);
+        const std::size_t n = kernels.row(m_real.data(), int(w), m_imag[m_passAt], y, m_passSteps, escape, row);
+        if (keep)
+            appendOrbits(row.zr, row.zi, row.xy, n);
+        else
+            m_pendingCount += n;
+        ++m_passAt;
+        escape += w;
+        if (m_passAt < h && deadline.hasExpired())
+            return false;
+    }
+    m_orbitsKept = keep;
+    return true;
+}
+
+bool FractalImage::collectOrbits(const QDeadlineTimer &deadline)
+{
+    // Row by row: the pixels still pending (still at the value that marks
+    // them after m_steps), from z = 0 up to the pass's steps.
     const std::size_t w = std::size_t(m_size.width());
     const std::size_t h = std::size_t(m_size.height());
     const OrbitKernels::Functions &kernels = OrbitKernels::functions();
     const OrbitKernels::Grid grid = {m_real.data(), m_imag.data(), m_escape.as<quint16>(), w};
-    try {
-        std::vector<double> z(2 * w);
-        std::vector<std::uint32_t> xy(w);
-        const OrbitKernels::Orbits row = {z.data(), z.data() + w, xy.data()};
-        const quint16 pending = quint16(m_steps + 1);
-        m_pendingCount = 0;
-        for (std::size_t y = 0; y < h; ++y) {
-            const quint16 *escape = grid.escape + y * w;
-            std::size_t n = 0;
-            for (std::size_t x = 0; x < w; ++x) {
-                if (escape[x] == pending)
-                    xy[n++] = std::uint32_t(x) | std::uint32_t(y) << 16;
-            }
-            std::fill(row.zr, row.zr + n, 0.0);
-            std::fill(row.zi, row.zi + n, 0.0);
-            n = kernels.orbits(row, n, row, grid, 0, steps);
-            appendOrbits(row.zr, row.zi, row.xy, n);
+    std::vector<double> z(2 * w);
+    std::vector<std::uint32_t> xy(w);
+    const OrbitKernels::Orbits row = {z.data(), z.data() + w, xy.data()};
+    const quint16 pending = quint16(m_steps + 1);
+    while (m_passAt < h) {
+        const std::size_t y = m_passAt;
+        const quint16 *escape = grid.escape + y * w;
+        std::size_t n = 0;
+        for (std::size_t x = 0; x < w; ++x) {
+            if (escape[x] == pending)
+                xy[n++] = std::uint32_t(x) | std::uint32_t(y) << 16;
         }
-    } catch (...) {
-        m_steps = -1;
-        m_pendingCount = 0;
-        decltype(m_blocks)().swap(m_blocks);
-        throw;
+        std::fill(row.zr, row.zr + n, 0.0);
+        std::fill(row.zi, row.zi + n, 0.0);
+        n = kernels.orbits(row, n, row, grid, 0, m_passSteps);
+        appendOrbits(row.zr, row.zi, row.xy, n);
+        ++m_passAt;
+        if (m_passAt < h && deadline.hasExpired())
+            return false;
     }
-    // Blocks kept from the previous size are reused above; the rest go.
-    m_blocks.resize((m_pendingCount + blockSize() - 1) >> m_blockShift);
     m_orbitsKept = true;
-    m_steps = steps;
+    return true;
 }
 
-void FractalImage::iterateTo(int steps)
+bool FractalImage::iterate(const QDeadlineTimer &deadline)
 {
-    if (!m_orbitsKept) {
-        collectOrbits(steps);
-        return;
-    }
     const OrbitKernels::Functions &kernels = OrbitKernels::functions();
     const OrbitKernels::Grid grid = {m_real.data(), m_imag.data(), m_escape.as<quint16>(),
                                      std::size_t(m_size.width())};
     const std::size_t size = blockSize();
     // The orbits still inside move down to fill the gaps, in runs that stay
-    // within one block both where they are read and where they are written.
-    std::size_t kept = 0;
-    for (std::size_t at = 0; at < m_pendingCount;) {
-        const std::size_t run = std::min({m_pendingCount - at, size - (at & (size - 1)), size - (kept & (size - 1))});
-        kept += kernels.orbits(orbitsAt(at), run, orbitsAt(kept), grid, m_steps, steps);
-        at += run;
+    // within one block both where they are read and where they are written,
+    // and short enough to look at the deadline often.
+    while (m_passAt < m_pendingCount) {
+        const std::size_t run = std::min({m_pendingCount - m_passAt, size - (m_passAt & (size - 1)),
+                                          size - (m_passKept & (size - 1)), SliceOrbits});
+        m_passKept += kernels.orbits(orbitsAt(m_passAt), run, orbitsAt(m_passKept), grid, m_steps, m_passSteps);
+        m_passAt += run;
+        if (m_passAt < m_pendingCount && deadline.hasExpired())
+            return false;
     }
-    m_pendingCount = kept;
-    m_blocks.resize((kept + size - 1) >> m_blockShift);
-    m_steps = steps;
+    m_pendingCount = m_passKept;
+    return true;
 }
 
 void FractalImage::colorize(int limit, const QtPalette &palette)

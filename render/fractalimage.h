@@ -4,6 +4,7 @@
 
 #include "render/largebuffer.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QSize>
 #include <QVector>
@@ -62,6 +63,17 @@ public:
     static constexpr int MaxLimit = 65534;
     const QImage &render(const QSize &size, int limit, const QtPalette &palette);
 
+    // Does the work render() would do for this size and limit, short of the
+    // colouring, until it is done or the deadline has passed (at least one
+    // row or run of orbits each call, so every call makes headway). True when
+    // render() at this size and limit has only the colouring left. A view
+    // calls it between turns of the event loop, so that a frame that takes
+    // long (the first one of a large view) never holds the loop up; the
+    // picture is the same however the work was cut.
+    bool prepare(const QSize &size, int limit, const QDeadlineTimer &deadline);
+    // Whether render() at this size and limit has only the colouring left.
+    bool isPrepared(const QSize &size, int limit) const;
+
     // Count of pixel (x, y) at 'limit', valid for limits up to the highest
     // rendered at the current size.
     int countAt(int x, int y, int limit) const;
@@ -83,10 +95,18 @@ private:
     OrbitArrays orbitsAt(std::size_t i) const;
     std::size_t blockSize() const { return std::size_t(1) << m_blockShift; }
 
+    // The passes, each resumable: beginPass() picks the one the state needs,
+    // continuePass() runs it until done (true) or the deadline (false).
+    enum class Pass { None, First, Collect, Iterate };
+    static constexpr std::size_t SliceOrbits = std::size_t(1) << 14; // orbits between deadline checks
+
+    static QSize computedSize(const QSize &size);
     void restart(const QSize &size);
-    void firstPass(int steps);
-    void iterateTo(int steps);
-    void collectOrbits(int steps);
+    void beginPass(int steps);
+    bool continuePass(const QDeadlineTimer &deadline);
+    bool firstPass(const QDeadlineTimer &deadline);
+    bool collectOrbits(const QDeadlineTimer &deadline);
+    bool iterate(const QDeadlineTimer &deadline);
     void appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n);
     void colorize(int limit, const QtPalette &palette);
 
@@ -110,4 +130,12 @@ private:
     // are fewer. The first later pass takes them from z = 0 again.
     bool m_orbitsKept = false;
     int m_steps = -1;                // steps known for every pending pixel; -1: none yet
+    // The pass under way: the steps it takes each pending pixel to, where it
+    // stands (the next row, or the next orbit to read), the orbits it kept
+    // so far (iteration), and whether a first pass keeps orbits.
+    Pass m_pass = Pass::None;
+    int m_passSteps = 0;
+    std::size_t m_passAt = 0;
+    std::size_t m_passKept = 0;
+    bool m_passKeeps = false;
 };

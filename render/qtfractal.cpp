@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/qtfractal.h"
 
+#include "render/framescheduler.h"
 #include "render/qtpalette.h"
 
 #include <QOpenGLBuffer>
@@ -21,6 +22,9 @@ QtFractal::QtFractal(QWidget *parent)
 
     m_palette = new QtPalette(Qt::black, Qt::white);
     FractalAnimation::setDefaultStops(*m_palette);
+    m_scheduler = new FrameScheduler(this, [this](const QDeadlineTimer &deadline) {
+        return m_fractal.prepare(imageSize(), m_iterations, deadline);
+    });
 }
 
 QtFractal::~QtFractal()
@@ -53,10 +57,15 @@ void QtFractal::releaseGL()
 
 void QtFractal::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_refreshTimer.timerId())
-        update();
-    else
-        QOpenGLWidget::timerEvent(event);
+    QOpenGLWidget::timerEvent(event);
+    // Every timer of the view asks for a frame. The update() follows once
+    // the frame's escape steps are known.
+    requestFrame();
+}
+
+void QtFractal::requestFrame()
+{
+    m_scheduler->request();
 }
 
 QSize QtFractal::sizeHint() const
@@ -81,6 +90,17 @@ void QtFractal::initializeGL()
     m_vertexBuffer->create();
     m_texture = new QOpenGLTexture(QOpenGLTexture::Target2D);
     m_texture->create();
+    // The image is never larger than the context can hold in a texture and
+    // draw into; beyond that it is stretched.
+    GLint maxTexture = 0;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    m_maxSide = FractalImage::MaxSide;
+    for (const GLint limit : {maxTexture, maxViewport[0], maxViewport[1]}) {
+        if (limit > 0)
+            m_maxSide = qMin(m_maxSide, int(limit));
+    }
     setupProjection();
     buildQuad();
     if (!m_refreshTimer.isActive())
@@ -132,8 +152,20 @@ void QtFractal::buildQuad()
 
 void QtFractal::paintGL()
 {
-    if (!renderFractal())
+    // A frame is rendered, and the animation moves on, only once its escape
+    // steps are known; a paint before that (the first show, an expose)
+    // shows the last frame again, or black.
+    const bool ready = m_fractal.isPrepared(imageSize(), m_iterations);
+    if (!ready) {
+        m_scheduler->request();
+        if (!m_texture->isStorageAllocated()) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            return;
+        }
+    } else if (!renderFractal()) {
         return;
+    }
 
     m_texture->bind();
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -150,18 +182,23 @@ void QtFractal::paintGL()
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    advanceAnimation();
+    if (ready)
+        advanceAnimation();
+}
+
+QSize QtFractal::imageSize() const
+{
+    // One computed pixel per device pixel, as QOpenGLWidget sizes its
+    // framebuffer; the quad and the projection stay in widget units, so at a
+    // scale factor of 2 the texture maps onto the screen one to one. Beyond
+    // what the context and the renderer can hold, the picture is stretched.
+    return (size() * devicePixelRatioF()).boundedTo(QSize(m_maxSide, m_maxSide));
 }
 
 const QImage &QtFractal::computeImage()
 {
     m_palette->setSize(m_iterations);
-    // One computed pixel per device pixel, as QOpenGLWidget sizes its
-    // framebuffer; the quad and the projection stay in widget units, so at a
-    // scale factor of 2 the texture maps onto the screen one to one. Beyond
-    // what the renderer addresses, the picture is stretched.
-    const QSize addressable(FractalImage::MaxSide, FractalImage::MaxSide);
-    return m_fractal.render((size() * devicePixelRatioF()).boundedTo(addressable), m_iterations, *m_palette);
+    return m_fractal.render(imageSize(), m_iterations, *m_palette);
 }
 
 bool QtFractal::renderFractal()

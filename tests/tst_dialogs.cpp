@@ -4,7 +4,7 @@
 #include "dialogs/qtabout.h"
 #include "dialogs/qtsettings.h"
 #include "expectedabout.h"
-#include "render/qtfractal.h"
+#include "render/fractalview.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -151,8 +151,8 @@ void TestDialogs::settingsContents()
     QCOMPARE(system->text(), QStringLiteral("On ") + QSysInfo::prettyProductName());
     QCOMPARE(system->font().weight(), int(QFont::Bold));
     // The live view sits in the group, below the platform line.
-    auto *view = qobject_cast<QtFractal *>(grid->itemAtPosition(1, 0)->widget());
-    QVERIFY(view);
+    QWidget *view = grid->itemAtPosition(1, 0)->widget();
+    QVERIFY(dynamic_cast<FractalView *>(view));
     QCOMPARE(view->parentWidget(), group);
 
     auto *buttons = settings.findChild<QDialogButtonBox *>();

@@ -30,6 +30,8 @@ private slots:
     void incrementalMatchesReference_data();
     void incrementalMatchesReference();
     void incrementalEmptySize();
+    void slicedMatchesWhole_data();
+    void slicedMatchesWhole();
     void survivesFailedAllocation_data();
     void survivesFailedAllocation();
     void largestSize();
@@ -202,6 +204,59 @@ void TestFractalImage::incrementalEmptySize()
     QCOMPARE(incremental.render(QSize(3, 2), 11, palette).size(), QSize(3, 2));
     QVERIFY(incremental.render(QSize(3, 0), 12, palette).isNull());
     QCOMPARE(incremental.stateBytes(), std::size_t(0));
+}
+
+void TestFractalImage::slicedMatchesWhole_data()
+{
+    // In the middle of the pass for limit 'during' (after its third slice),
+    // the view asks for another limit or size.
+    QTest::addColumn<int>("during");
+    QTest::addColumn<int>("limitThen");
+    QTest::addColumn<QSize>("sizeThen");
+    // Frames whose work took more than one slice: always the same, as the
+    // picture is. A cycle cuts the first pass, the orbits' collection and
+    // the first two passes over them.
+    QTest::addColumn<int>("slicedFrames");
+    QTest::newRow("one cycle") << -1 << 0 << QSize() << 4;
+    QTest::newRow("cycle restarted mid-pass") << 24 << FractalAnimation::FirstLimit << QSize() << 4;
+    QTest::newRow("limit raised mid-pass") << 17 << 300 << QSize() << 2;
+    QTest::newRow("resized mid-pass") << 10 << 0 << QSize(157, 211) << 2;
+}
+
+void TestFractalImage::slicedMatchesWhole()
+{
+    QFETCH(int, during);
+    QFETCH(int, limitThen);
+    QFETCH(QSize, sizeThen);
+    QFETCH(int, slicedFrames);
+    // Large enough that a pass over the pending orbits takes several runs.
+    QSize size(400, 260);
+    QtPalette palette(QColor(0, 96, 160), Qt::white);
+    palette.setColorAt(0.45, Qt::red);
+    FractalImage sliced;
+    FractalImage whole;
+    // A deadline already past: every call does the least it may.
+    const QDeadlineTimer expired(0);
+    int slicedCount = 0;
+    for (int limit = FractalAnimation::FirstLimit; limit <= FractalAnimation::LastLimit; limit += 7) {
+        int calls = 1;
+        while (!sliced.prepare(size, limit, expired)) {
+            if (calls++ == 3 && limit == during) {
+                during = -1;
+                limit = limitThen ? limitThen : limit;
+                size = sizeThen.isValid() ? sizeThen : size;
+            }
+            QVERIFY2(calls < 100000, "no headway");
+        }
+        slicedCount += calls > 1;
+        palette.setSize(limit);
+        const QImage expected = whole.render(size, limit, palette).copy();
+        // Prepared: render() only colours, and gives the whole frame's pixels.
+        QVERIFY(sliced.prepare(size, limit, expired));
+        if (sliced.render(size, limit, palette) != expected)
+            QFAIL(qPrintable(QStringLiteral("pixels differ at limit %1").arg(limit)));
+    }
+    QCOMPARE(slicedCount, slicedFrames);
 }
 
 void TestFractalImage::survivesFailedAllocation_data()

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "preview/qtpreview.h"
+#include "render/fractalview.h"
 #include "render/qtfractal.h"
+#include "render/qtpalette.h"
+#include "render/qtrasterfractal.h"
 
 #include <QApplication>
 #include <QOpenGLContext>
@@ -21,6 +24,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void drawsDevicePixels();
+    void rasterDrawsDevicePixels();
     void previewFillsHost_data();
     void previewFillsHost();
 
@@ -89,6 +93,29 @@ void TestScaling::drawsDevicePixels()
     QCOMPARE(shown, expected);
 }
 
+void TestScaling::rasterDrawsDevicePixels()
+{
+    QtRasterFractal view;
+    view.resize(97, 61);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.imageSize(), QSize(194, 122));
+    QTRY_VERIFY(view.iterations() > FractalAnimation::FirstLimit);
+    // A paint draws the frame at the view's limit when it is ready (and moves
+    // on), else the one before it again.
+    const int before = view.iterations();
+    QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int limit = view.iterations() > before ? before : before - 1;
+    QtPalette palette(Qt::black, Qt::white);
+    FractalAnimation::setDefaultStops(palette);
+    palette.setSize(limit);
+    FractalImage pure;
+    const QImage expected = pure.render(QSize(194, 122), limit, palette).mirrored(false, true);
+    QCOMPARE(shown.size(), QSize(194, 122));
+    shown.setDevicePixelRatio(1);
+    QCOMPARE(shown, expected);
+}
+
 void TestScaling::previewFillsHost_data()
 {
     QTest::addColumn<QSize>("first");
@@ -138,8 +165,10 @@ void TestScaling::previewFillsHost()
     QTRY_COMPARE(preview.size(), logical(second));
     // Still at the host's corner: Qt places what it takes for a top-level window.
     QTRY_COMPARE(childGeometry(host), QRect(QPoint(0, 0), logical(second) * 2));
-    if (preview.context() && preview.context()->isValid())
-        QCOMPARE(preview.grabFramebuffer().size(), logical(second) * 2);
+    QCOMPARE(preview.view()->widget()->size(), logical(second));
+    auto *glView = qobject_cast<QtFractal *>(preview.view()->widget());
+    if (glView && glView->context() && glView->context()->isValid())
+        QCOMPARE(glView->grabFramebuffer().size(), logical(second) * 2);
     owner.reset();
     // Qt's connection destroys the view's window when it next flushes.
     QTRY_VERIFY(childGeometry(host).isNull());

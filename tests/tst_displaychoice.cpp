@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
+#include "render/displaychoice.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(DisplayChoice::Backend)
+
+// Which back-end draws, from what a context reports and VORLUNA_DISPLAY.
+class TestDisplayChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choose_data();
+    void choose();
+    void probedHere();
+};
+
+void TestDisplayChoice::choose_data()
+{
+    QTest::addColumn<QByteArray>("forced");
+    QTest::addColumn<bool>("dri");
+    QTest::addColumn<bool>("context");
+    QTest::addColumn<QByteArray>("renderer");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("fbo");
+    QTest::addColumn<DisplayChoice::Backend>("expected");
+
+    const auto gl = DisplayChoice::OpenGL;
+    const auto raster = DisplayChoice::Raster;
+    const QByteArray gpu = "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)";
+    const QByteArray llvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    QTest::newRow("hardware") << QByteArray() << true << true << gpu << 4 << 6 << true << gl;
+    QTest::newRow("hardware, OpenGL 1.5") << QByteArray() << true << true << QByteArray("Intel 945G") << 1 << 5 << true << gl;
+    QTest::newRow("llvmpipe") << QByteArray() << true << true << llvmpipe << 4 << 5 << true << raster;
+    QTest::newRow("softpipe") << QByteArray() << true << true << QByteArray("softpipe") << 3 << 3 << true << raster;
+    QTest::newRow("swrast") << QByteArray() << true << true << QByteArray("Mesa X11 swrast") << 2 << 1 << true << raster;
+    QTest::newRow("old Mesa software") << QByteArray() << true << true << QByteArray("Software Rasterizer") << 2 << 1 << true << raster;
+    QTest::newRow("Windows GDI") << QByteArray() << true << true << QByteArray("GDI Generic") << 1 << 1 << false << raster;
+    QTest::newRow("Microsoft Basic Render Driver")
+        << QByteArray() << true << true << QByteArray("Microsoft Basic Render Driver") << 3 << 3 << true << raster;
+    QTest::newRow("X server without direct rendering")
+        << QByteArray() << false << false << QByteArray() << 0 << 0 << false << raster;
+    QTest::newRow("forced gl without direct rendering")
+        << QByteArray("gl") << false << false << QByteArray() << 0 << 0 << false << gl;
+    QTest::newRow("no context") << QByteArray() << true << false << QByteArray() << 0 << 0 << false << raster;
+    QTest::newRow("OpenGL 1.4") << QByteArray() << true << true << gpu << 1 << 4 << true << raster;
+    QTest::newRow("no framebuffer objects") << QByteArray() << true << true << gpu << 2 << 1 << false << raster;
+    QTest::newRow("forced gl over llvmpipe") << QByteArray("gl") << true << true << llvmpipe << 4 << 5 << true << gl;
+    QTest::newRow("forced GL, any case") << QByteArray("GL") << true << false << QByteArray() << 0 << 0 << false << gl;
+    QTest::newRow("forced raster over hardware") << QByteArray("raster") << true << true << gpu << 4 << 6 << true << raster;
+    QTest::newRow("unknown value chooses") << QByteArray("opengl") << true << true << gpu << 4 << 6 << true << gl;
+    QTest::newRow("unknown value, llvmpipe") << QByteArray(" raster") << true << true << llvmpipe << 4 << 5 << true << raster;
+}
+
+void TestDisplayChoice::choose()
+{
+    QFETCH(QByteArray, forced);
+    QFETCH(bool, dri);
+    QFETCH(bool, context);
+    QFETCH(QByteArray, renderer);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, fbo);
+    QFETCH(DisplayChoice::Backend, expected);
+    DisplayChoice::Report report;
+    report.directRendering = dri;
+    report.context = context;
+    report.renderer = renderer;
+    report.majorVersion = major;
+    report.minorVersion = minor;
+    report.framebufferObjects = fbo;
+    QCOMPARE(DisplayChoice::choose(forced, report), expected);
+}
+
+void TestDisplayChoice::probedHere()
+{
+    // This machine's OpenGL as a context reports it; ctest also runs this
+    // under the Mesa overrides that make an old OpenGL without framebuffer
+    // objects, and with indirect rendering.
+    DisplayChoice::Report report;
+    DisplayChoice::probeContext(&report);
+    qInfo() << "context" << report.context << report.renderer << report.majorVersion << report.minorVersion
+            << "FBO" << report.framebufferObjects << "max texture" << report.maxTextureSize << report.maxViewport;
+    if (qEnvironmentVariable("MESA_GL_VERSION_OVERRIDE") == QLatin1String("1.4")) {
+        QVERIFY(report.context);
+        QCOMPARE(report.majorVersion, 1);
+        QCOMPARE(report.minorVersion, 4);
+        QVERIFY(!report.framebufferObjects);
+    } else if (qEnvironmentVariableIsSet("LIBGL_ALWAYS_INDIRECT")) {
+        QVERIFY(!report.context || !report.framebufferObjects || report.majorVersion < 2);
+    } else if (report.context && DisplayChoice::isSoftwareRenderer(report.renderer)) {
+        // The software rasteriser of the test machines: a full OpenGL.
+        QVERIFY(report.framebufferObjects);
+        QVERIFY(report.maxTextureSize >= 4096);
+        QVERIFY(report.maxViewport.width() >= 4096);
+    }
+    if (report.context && !DisplayChoice::isSoftwareRenderer(report.renderer) && report.framebufferObjects
+        && (report.majorVersion > 1 || report.minorVersion >= 5)) {
+        QCOMPARE(DisplayChoice::choose(QByteArray(), report), DisplayChoice::OpenGL);
+    } else {
+        QCOMPARE(DisplayChoice::choose(QByteArray(), report), DisplayChoice::Raster);
+    }
+}
+
+QTEST_MAIN(TestDisplayChoice)
+#include "tst_displaychoice.moc"
