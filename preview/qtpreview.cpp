@@ -7,6 +7,8 @@
 #include "render/fractalview.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLoggingCategory>
 #include <QTimerEvent>
 #include <QString>
@@ -65,9 +67,16 @@ QSize QtPreview::unitsFor(const HostWindow::Size &hostSize) const
     // The host's size is in device pixels, the widget's in its own units: at
     // a scale factor of 2 the view is half as many units wide. Rounded up, so
     // a host of an odd size is covered to its last pixel (the host clips).
+    // No larger than the desktop, though: a host beyond it (X allows 32767
+    // pixels a side) is covered from its corner as far as any screen could
+    // show it. Every frame is drawn and sent whole, so a view of the host's
+    // size would cost gigabytes, and seconds a frame, for pixels nobody sees.
     const qreal ratio = devicePixelRatioF();
-    const int width = qMin(hostSize.width, DisplayChoice::MaxWindowSide);
-    const int height = qMin(hostSize.height, DisplayChoice::MaxWindowSide);
+    QSize largest(DisplayChoice::MaxWindowSide, DisplayChoice::MaxWindowSide);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        largest = largest.boundedTo(screen->virtualSize() * ratio);
+    const int width = qMin(hostSize.width, largest.width());
+    const int height = qMin(hostSize.height, largest.height());
     return QSize(qCeil(width / ratio), qCeil(height / ratio));
 }
 

@@ -18,8 +18,8 @@ class QString;
 //
 // A window that cannot hold the view (none at all, a stale id, an X root or
 // input-only window, the Windows desktop) gets no view: nothing is shown and
-// the first timer tick ends the program. A host larger than
-// DisplayChoice::MaxWindowSide a side is covered that far, from its corner.
+// the first timer tick ends the program. A host larger than the desktop (or
+// DisplayChoice::MaxWindowSide a side) is covered that far, from its corner.
 class QtPreview : public QWidget
 {
     Q_OBJECT

@@ -1,0 +1,81 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
+# Both ways of drawing, on the real executable: with the OpenGL view and the
+# raster view forced (VORLUNA_DISPLAY), and with the automatic choice where
+# OpenGL cannot serve (Mesa made an OpenGL 1.4 without framebuffer objects;
+# indirect rendering, where no context can be made), the screen shows a frame
+# of the animation pixel for pixel, a key ends the saver at once with exit
+# code 0, and nothing is printed. Then the limits: a preview host of 32767 x
+# 32767 pixels (the most X allows) is filled without the process growing to
+# gigabytes, keeps animating and ends on SIGTERM within a second; and a
+# SIGTERM or a key while the first frames of a 3840x2160 screen are being made
+# ends the saver within a second too.
+source "$(dirname "$0")/lib.sh"
+
+size=800x500
+start_xvfb "$size"
+stderr=$WORK/stderr
+
+# saver_shows_frame LABEL ENV...: the saver, run with ENV, shows an exact frame
+# and ends on a key.
+saver_shows_frame() {
+    local label=$1 attempt started pid window shot last frame=
+    shift
+    for attempt in 1 2 3; do
+        started=$(date +%s%N)
+        env "$@" "$BIN/Vorluna.scr" /s 2>"$stderr" &
+        pid=$!
+        CLEANUP_PIDS+=("$pid")
+        window=$(wait_for_windows "$pid" 1 10) || fail "$label: no saver window"
+        shot=$WORK/shot
+        screenshot_regions "$shot" "$size+0+0" || fail "$label: the window shows nothing"
+        last=$((($(date +%s%N) - started) / 95000000 + 1))
+        xdotool key space
+        expect_saver_end "$label: ends on a key" "$pid" "$stderr" >/dev/null
+        frame=$(matching_frame "$shot-1.png" "$size" "$last") && break
+    done
+    [ -n "$frame" ] || fail "$label: screenshot equals no frame 1..$last: $(explain_mismatch "$shot-1.png" "$size" "$last")"
+    echo "ok $label: frame $frame, pixel for pixel; a key ends it"
+}
+
+saver_shows_frame "OpenGL forced" VORLUNA_DISPLAY=gl
+saver_shows_frame "raster forced" VORLUNA_DISPLAY=raster
+saver_shows_frame "automatic, OpenGL 1.4 without framebuffer objects" MESA_GL_VERSION_OVERRIDE=1.4 \
+    "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object"
+saver_shows_frame "automatic, indirect rendering" LIBGL_ALWAYS_INDIRECT=1
+
+# --- A host of 32767 x 32767 pixels -----------------------------------------
+start_host 10 "$BIN/previewhost" 32767 32767 0 0
+"$BIN/Vorluna.scr" /p "$HOST_ID" 2>"$stderr" &
+pid=$!
+CLEANUP_PIDS+=("$pid")
+sleep 2
+import -window root -crop "${size}+0+0" +repage "$WORK/big1.png"
+sleep 1
+import -window root -crop "${size}+0+0" +repage "$WORK/big2.png"
+kill -0 "$pid" 2>/dev/null || fail "32767x32767 host: the preview ended"
+peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+[ "$peak" -lt $((4 * 1024 * 1024)) ] || fail "32767x32767 host: the process grew to $peak kB"
+[ "$(pixel_difference "$WORK/big1.png" "$WORK/big2.png")" -gt 0 ] || fail "32767x32767 host: the picture stands still"
+kill -TERM "$pid"
+wait_exit_status "$pid" 1 || fail "32767x32767 host: still running a second after SIGTERM"
+[ "$EXIT_STATUS" -eq 0 ] || fail "32767x32767 host: exit code $EXIT_STATUS"
+[ ! -s "$stderr" ] || fail "32767x32767 host: printed: $(cat "$stderr")"
+stop_host
+echo "ok 32767x32767 host: animates, at most $((peak / 1024)) MB, SIGTERM ends it"
+
+# --- Quitting during the first frames of a 3840x2160 screen -------------------
+start_xvfb 3840x2160
+for how in SIGTERM key; do
+    "$BIN/Vorluna.scr" /s 2>"$stderr" &
+    pid=$!
+    CLEANUP_PIDS+=("$pid")
+    if [ "$how" = key ]; then
+        wait_for_windows "$pid" 1 10 >/dev/null || fail "4K: no saver window"
+        xdotool key space
+    else
+        sleep 0.3
+        kill -TERM "$pid"
+    fi
+    expect_saver_end "4K: a $how during the first frames ends the saver" "$pid" "$stderr"
+done
