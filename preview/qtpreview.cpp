@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "preview/qtpreview.h"
-#include "app/mode.h"
+#include "pure/mode.h"
 
 #include "render/displaychoice.h"
 #include "render/fractalview.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/fractalimage.h"
-#include "render/orbitkernels.h"
-#include "render/qtpalette.h"
+#include "pure/fractalimage.h"
+#include "pure/orbitkernels.h"
+#include "pure/qtpalette.h"
 
 #include <QtTest>
 #include <cstdint>

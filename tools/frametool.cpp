@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "tools/frametool.h"
 
-#include "render/fractalanimation.h"
-#include "render/fractalimage.h"
+#include "pure/fractalanimation.h"
+#include "pure/fractalimage.h"
 #include "tools/toolcommandline.h"
 
 #include <QCommandLineParser>

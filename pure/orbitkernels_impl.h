@@ -7,7 +7,7 @@
 // internal linkage, so no function built for a wider instruction set can be
 // picked by the linker for a caller that runs on a narrower one.
 
-#include "render/orbitkernels.h"
+#include "pure/orbitkernels.h"
 
 #include <cstddef>
 #include <cstdint>
