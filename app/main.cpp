@@ -3,7 +3,6 @@
 #include "pure/mode.h"
 #include "app/screencover.h"
 #include "app/startupenvironment.h"
-#include "render/fractalview.h"
 #include "dialogs/qtsettings.h"
 #include "preview/qtpreview.h"
 
@@ -13,17 +12,31 @@
 #include <cstdio>
 #include <cstring>
 #ifndef Q_OS_WIN
+#include "app/signalactions.h"
 #include "app/signalnotifier.h"
+#include "app/usage.h"
 #endif
 
 int main(int argc, char *argv[])
 {
 #ifndef Q_OS_WIN
+    // A host may signal before Qt is up: from here to the process's exit no
+    // signal of the hosts takes its default action (an exit code of 143).
+    SignalNotifier::catchSignals();
     // Packages and bug reports ask the installed program for its version; it
     // needs no display, so it is answered before Qt connects to one.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("Vorluna %s\n", VORLUNA_VERSION);
         return 0;
+    }
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        if (asksForUsage(arguments)) {
+            std::fputs(usageText(), stdout);
+            return 0;
+        }
     }
 #endif
     StartupEnvironment::apply(argc, argv);
@@ -40,17 +53,10 @@ int main(int argc, char *argv[])
     const QString hostWindow;
 #else
     const QString hostWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW");
-    // The hosts end a saver with SIGTERM and xsecurelock resets it with
-    // SIGUSR1: a quit like any other (the windows are deleted below, the exit
-    // code is 0), and a new start of every view's cycle.
+    // Signals that came before now are delivered by the first pass of the
+    // event loop.
     SignalNotifier signalNotifier;
-    QObject::connect(&signalNotifier, &SignalNotifier::terminationRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&signalNotifier, &SignalNotifier::restartRequested, &app, [] {
-        for (QWidget *widget : QApplication::allWidgets()) {
-            if (FractalView *view = dynamic_cast<FractalView *>(widget))
-                view->restartCycle();
-        }
-    });
+    connectSignalActions(signalNotifier);
 #endif
     const Launch launch = launchFromCommandLine(arguments, hostWindow);
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 ScreenCover::ScreenCover(const QList<QScreen *> &screens, QObject *parent)
     : QObject(parent)
@@ -15,6 +16,12 @@ ScreenCover::ScreenCover(const QList<QScreen *> &screens, QObject *parent)
     for (QScreen *screen : screens) {
         QSharedPointer<QtMain> window(new QtMain);
         m_covers.append({screen, window});
+        // Separate X screens (a root window each, not one virtual desktop)
+        // all start at (0, 0): the geometry alone would put every window on
+        // the first. The native window is made now, unshown, and moved to its
+        // screen before anything is drawn into it.
+        window->winId();
+        window->windowHandle()->setScreen(screen);
         window->setGeometry(screen->geometry());
         window->showFullScreen();
         // Without a window manager nothing else moves a full-screen window

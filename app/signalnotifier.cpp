@@ -12,11 +12,14 @@
 
 namespace {
 
-// The pipe's ends: the handler writes to 1, the notifier reads 0.
+// The pipe's ends: the handler writes to 1, the notifier reads 0. Never
+// closed once made: a handler may still run during the process's last
+// moments, and a closed descriptor's number could by then name another file.
 int signalPipe[2] = {-1, -1};
 
 constexpr int handledSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1};
-struct sigaction previousActions[sizeof handledSignals / sizeof handledSignals[0]];
+struct sigaction previousActions[std::size(handledSignals)];
+bool caught = false;
 
 extern "C" void onSignal(int number)
 {
@@ -30,16 +33,14 @@ extern "C" void onSignal(int number)
 
 } // namespace
 
-SignalNotifier::SignalNotifier(QObject *parent)
-    : QObject(parent)
+bool SignalNotifier::catchSignals()
 {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (caught)
+        return true;
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         signalPipe[0] = signalPipe[1] = -1;
-        return;
+        return false;
     }
-    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &SignalNotifier::readSignals);
-
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -47,19 +48,31 @@ SignalNotifier::SignalNotifier(QObject *parent)
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(handledSignals); ++i)
         sigaction(handledSignals[i], &action, &previousActions[i]);
+    caught = true;
+    return true;
 }
 
-SignalNotifier::~SignalNotifier()
+void SignalNotifier::releaseSignals()
 {
-    if (!m_notifier)
+    if (!caught)
         return;
     for (std::size_t i = 0; i < std::size(handledSignals); ++i)
         sigaction(handledSignals[i], &previousActions[i], nullptr);
-    delete m_notifier;
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
+    caught = false;
 }
+
+SignalNotifier::SignalNotifier(QObject *parent)
+    : QObject(parent)
+{
+    if (!catchSignals())
+        return;
+    // Bytes already in the pipe (a signal before Qt was up) make the pipe
+    // readable, so the first pass of the event loop delivers them.
+    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SignalNotifier::readSignals);
+}
+
+SignalNotifier::~SignalNotifier() = default;
 
 void SignalNotifier::readSignals()
 {

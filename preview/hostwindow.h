@@ -42,8 +42,10 @@ public:
     // The size of the client area, the inside of the window in pixels. False
     // when it cannot be read; size is then left as it was.
     bool clientSize(Size *size) const;
-    // True while the window and all its ancestors are shown. A window that
-    // does not exist (any more) is not visible.
+    // True while the window exists and is shown itself, whether or not its
+    // ancestors are: a host pane is out of sight only for a while when its
+    // settings window is minimised or on another workspace, and the view in it
+    // goes on. A window that does not exist (any more) is not visible.
     bool isVisible() const;
 
 private:

@@ -46,5 +46,8 @@ bool HostWindow::clientSize(Size *size) const
 
 bool HostWindow::isVisible() const
 {
-    return IsWindowVisible(toHwnd(m_handle)) != FALSE;
+    // The window's own WS_VISIBLE style: IsWindowVisible() also asks every
+    // ancestor, so it would end the view when only the host's dialog is hidden.
+    const HWND host = toHwnd(m_handle);
+    return host && IsWindow(host) && (GetWindowLongPtrW(host, GWL_STYLE) & WS_VISIBLE) != 0;
 }

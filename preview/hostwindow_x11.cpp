@@ -97,9 +97,11 @@ bool HostWindow::clientSize(Size *size) const
 
 bool HostWindow::isVisible() const
 {
-    // Viewable: mapped with every ancestor mapped, as IsWindowVisible means it.
+    // Mapped itself: viewable, or unviewable because an ancestor is unmapped
+    // (window managers unmap a minimised frame, or all frames of another
+    // workspace).
     xcb_get_window_attributes_reply_t *reply = attributes(m_connection, windowId(m_handle));
-    const bool visible = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    const bool visible = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
     std::free(reply);
     return visible;
 }

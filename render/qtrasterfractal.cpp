@@ -76,7 +76,7 @@ void QtRasterFractal::paintEvent(QPaintEvent *event)
             QtPalette &palette = m_animation.palette();
             palette.setSize(m_animation.iterations());
             m_frame = m_fractal.render(size, m_animation.iterations(), palette);
-            m_animation.advance();
+            advanceAnimation();
         } catch (const std::bad_alloc &) {
             m_frame = QImage();
         }

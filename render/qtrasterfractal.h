@@ -34,6 +34,8 @@ public:
     int iterations() const override { return m_animation.iterations(); }
 
     const QtPalette *palette() const { return &m_animation.palette(); }
+    // Moves the animation on by one frame, as a paint does after drawing.
+    void advanceAnimation() { m_animation.advance(); }
     // The size the frames are computed at: the view's in device pixels,
     // scaled down to at most MaxPixels with its shape kept; a larger view
     // shows the image stretched.

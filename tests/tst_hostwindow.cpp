@@ -117,28 +117,38 @@ void TestHostWindow::refusesHost()
     xcb_destroy_window(m_connection, frame);
 }
 
-// Visible means viewable, as IsWindowVisible means it: mapped, and every
-// ancestor mapped too.
+// Visible means mapped itself: a host inside an unmapped ancestor (the
+// settings window minimised, or on another workspace; here two levels up, as
+// a window manager's frame holds the dialog) stays visible, and the view with
+// it; only the host's own unmapping or its end ends the view.
 void TestHostWindow::visibility()
 {
     const xcb_window_t frame = createWindow(m_root, 200, 200);
-    const xcb_window_t host = createWindow(frame, 100, 100);
+    const xcb_window_t dialog = createWindow(frame, 150, 150);
+    const xcb_window_t host = createWindow(dialog, 100, 100);
+    xcb_map_window(m_connection, dialog);
     const HostWindow window(host);
     QVERIFY(!window.isVisible());
 
     xcb_map_window(m_connection, host);
     sync();
-    QVERIFY2(!window.isVisible(), "mapped inside an unmapped parent");
+    QVERIFY2(window.isVisible(), "mapped inside an unmapped frame");
     xcb_map_window(m_connection, frame);
     sync();
     QVERIFY(window.isVisible());
     xcb_unmap_window(m_connection, frame);
     sync();
-    QVERIFY2(!window.isVisible(), "parent hidden");
+    QVERIFY2(window.isVisible(), "frame unmapped (minimised)");
     xcb_map_window(m_connection, frame);
+    sync();
+    QVERIFY2(window.isVisible(), "frame mapped again (restored)");
     xcb_unmap_window(m_connection, host);
     sync();
     QVERIFY2(!window.isVisible(), "hidden");
+    xcb_unmap_window(m_connection, frame);
+    sync();
+    QVERIFY2(!window.isVisible(), "hidden, its frame unmapped too");
+    xcb_map_window(m_connection, frame);
     xcb_map_window(m_connection, host);
     sync();
     QVERIFY(window.isVisible());

@@ -82,6 +82,20 @@ void TestQtMain::input()
     QCOMPARE(TestQtMain::quits(&window, input), quits);
 }
 
+// Two distinct screens, or a skip: the X server of a plain test run has one.
+// tst_qtmain_two_screens runs this program on an X server with two separate
+// screens (VORLUNA_TEST_SCREENS=2), where a skip would hide a fault.
+static QList<QScreen *> twoScreens()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() < 2 && qEnvironmentVariableIntValue("VORLUNA_TEST_SCREENS") < 2)
+        return {};
+    return screens.mid(0, 2);
+}
+
+// Each window on its own screen, with that screen's geometry. On separate X
+// screens both geometries start at (0, 0), so only the window's screen tells
+// them apart.
 void TestQtMain::windowPerScreen()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -91,6 +105,7 @@ void TestQtMain::windowPerScreen()
     for (int i = 0; i < windows.size(); ++i) {
         QVERIFY(QTest::qWaitForWindowExposed(windows.at(i)));
         QVERIFY(windows.at(i)->isFullScreen());
+        QCOMPARE(windows.at(i)->windowHandle()->screen(), screens.at(i));
         QCOMPARE(windows.at(i)->geometry(), screens.at(i)->geometry());
     }
 }
@@ -115,31 +130,37 @@ void TestQtMain::windowFollowsItsScreen()
     QCOMPARE(window->geometry(), screen->geometry());
 }
 
-// A removed screen's window is hidden at once and deleted soon after; with
-// the last window gone, the event loop ends with 0, as on the user's return.
+// A removed screen's window is hidden at once and deleted soon after, and
+// the other screen's window stays; with the last window gone, the event loop
+// ends with 0, as on the user's return. The second screen goes first, so a
+// removal that takes the wrong window shows.
 void TestQtMain::windowGoesWithItsScreen()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    ScreenCover cover({screen, screen});
+    const QList<QScreen *> screens = twoScreens();
+    if (screens.isEmpty())
+        QSKIP("one screen here; tst_qtmain_two_screens runs this on two");
+    QCOMPARE(screens.size(), 2);
+    QVERIFY(screens.at(0) != screens.at(1));
+    ScreenCover cover(screens);
     const QList<QtMain *> windows = cover.windows();
     QVERIFY(QTest::qWaitForWindowExposed(windows.at(0)));
+    QVERIFY(QTest::qWaitForWindowExposed(windows.at(1)));
     const QPointer<QtMain> first = windows.at(0);
     const QPointer<QtMain> second = windows.at(1);
 
-    // Both windows are on the one screen here, so each removal takes the first.
-    emit qGuiApp->screenRemoved(screen);
-    QVERIFY(!first->isVisible());
-    QVERIFY(second->isVisible());
-    QCOMPARE(cover.windows(), QList<QtMain *>{second});
-    QTRY_VERIFY(first.isNull());
+    emit qGuiApp->screenRemoved(screens.at(1));
+    QVERIFY(!second->isVisible());
+    QVERIFY(first->isVisible());
+    QCOMPARE(cover.windows(), QList<QtMain *>{first});
+    QTRY_VERIFY(second.isNull());
 
-    QTimer::singleShot(0, &cover, [screen] {
-        emit qGuiApp->screenRemoved(screen);
+    QTimer::singleShot(0, &cover, [&screens] {
+        emit qGuiApp->screenRemoved(screens.at(0));
         QTimer::singleShot(0, qGuiApp, [] { QCoreApplication::exit(1); });
     });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(cover.windows().isEmpty());
-    QTRY_VERIFY(second.isNull());
+    QTRY_VERIFY(first.isNull());
 }
 
 QTEST_MAIN(TestQtMain)

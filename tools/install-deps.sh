@@ -11,8 +11,11 @@ packages=(
     # running under X11 with software OpenGL
     xvfb xauth libgl1-mesa-dri x11-utils x11-xserver-utils xdotool imagemagick
     xserver-xorg-core xserver-xorg-video-dummy
+    # tools/measure-startup.sh's probe (tools/startprobe.cpp)
+    libxcb-damage0-dev libxcb-xtest0-dev
     # the Linux screen-saver hosts, and the checks of their entries
     xscreensaver xscreensaver-data xscreensaver-gl xsecurelock libxml2-utils desktop-file-utils man-db strace
+    mate-screensaver marco mate-settings-daemon-common weston qtwayland5
     # the Windows build and its tests
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
     # the release packages (tools/release.sh) and their tests

@@ -6,29 +6,45 @@
 # core (software OpenGL included, since Mesa runs inside the process), held
 # against the display path alone: vorluna-displaypath, which uploads a
 # same-size texture with its mipmaps and draws one quad ten times a second,
-# computing nothing. Both at 1920x1080 and 3840x2160, each pair side by side
-# on two X servers at once, built from the files as they are now.
-#   tools/measure-cpu.sh [--seconds N] [--sizes "WxH ..."] [--before REV]
-# --before REV also measures the saver as it was at revision REV (built in a
-# temporary worktree), for a before/after comparison.
+# computing nothing. The saver runs once per display back-end asked for
+# (VORLUNA_DISPLAY=raster, then gl; "auto" leaves the choice to the saver),
+# each run side by side with a run of the display path on a second X server,
+# at 1920x1080 and 3840x2160, built from the files as they are now.
+#   tools/measure-cpu.sh [--seconds N] [--sizes "WxH ..."] [--displays "raster gl auto"]
+#                        [--bin DIR] [--before REV]
+# --bin DIR measures DIR's Vorluna.scr and vorluna-displaypath instead of
+# building them (only the frame counter is built); --before REV also
+# measures the saver as it was at revision REV (built in a temporary
+# worktree, with the environment as it is), for a before/after comparison.
+# Frames shown are counted from outside, back-end alike: the area the X
+# server reports drawn on the screen (DAMAGE) over the screen's area
+# (vorluna-startprobe --count-screens), both programs drawing their whole
+# window each frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=20
 sizes="1920x1080 3840x2160"
+displays="raster gl"
+bin=
 before=
 while [ $# -gt 0 ]; do
     case $1 in
         --seconds) seconds=${2:?--seconds needs a value}; shift 2 ;;
         --sizes) sizes=${2:?--sizes needs a value}; shift 2 ;;
+        --displays) displays=${2:?--displays needs a value}; shift 2 ;;
+        --bin) bin=${2:?--bin needs a folder}; shift 2 ;;
         --before) before=${2:?--before needs a revision}; shift 2 ;;
-        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-cpu.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
 case $seconds in ''|*[!0-9]*|0) echo "measure-cpu.sh: --seconds takes a positive whole number" >&2; exit 2 ;; esac
 for size in $sizes; do
     [[ $size =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "measure-cpu.sh: bad size '$size' (WxH)" >&2; exit 2; }
+done
+for display in $displays; do
+    case $display in raster|gl|auto) ;; *) echo "measure-cpu.sh: bad display '$display' (raster, gl or auto)" >&2; exit 2 ;; esac
 done
 
 work=$(mktemp -d)
@@ -46,68 +62,102 @@ build() { # build SOURCE_DIR BUILD_DIR TARGET...
     cmake --build "$dir" --target "$@" >/dev/null
 }
 
-build "$PWD" "$work/build" vorluna vorluna-displaypath
+if [ -n "$bin" ]; then
+    build "$PWD" "$work/build" vorluna-startprobe
+    saver=$(cd "$bin" && pwd)/Vorluna.scr
+    displaypath=$(cd "$bin" && pwd)/vorluna-displaypath
+    [ -x "$saver" ] && [ -x "$displaypath" ] || { echo "measure-cpu.sh: no Vorluna.scr and vorluna-displaypath in $bin" >&2; exit 2; }
+else
+    build "$PWD" "$work/build" vorluna vorluna-displaypath vorluna-startprobe
+    saver=$work/build/bin/Vorluna.scr
+    displaypath=$work/build/bin/vorluna-displaypath
+fi
+counter=$work/build/bin/vorluna-startprobe
 if [ -n "$before" ]; then
     git worktree add --detach "$work/before" "$before" >/dev/null 2>&1
     build "$work/before" "$work/build-before" vorluna
 fi
 
-# measure SIZE NAME PROGRAM [ARGS...]: prints "SHARE MAIN FPS": the share of
-# one core taken by the whole process and by its GUI thread alone (the rest
-# is Mesa's rasteriser threads), and the frames shown per second (Mesa's HUD,
-# kept invisible, counts the swaps), over the span.
+# measure SIZE PROGRAM [ARGS...]: prints "SHARE MAIN FPS": the share of one
+# core taken by the whole process and by its GUI thread alone (the rest is
+# Mesa's rasteriser threads), and the frames shown per second, over the span
+# after the first two seconds (start-up).
 measure() {
-    local size=$1 name=$2
-    shift 2
-    local hud=$work/hud-$name-$size
-    mkdir -p "$hud"
-    XDG_RUNTIME_DIR=$work/runtime GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_DUMP_DIR=$hud \
-    xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
-        seconds=$1
-        shift
+    local size=$1
+    shift
+    XDG_RUNTIME_DIR=$work/runtime xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
+        seconds=$1 counter=$2
+        shift 2
         "$@" & pid=$!
         sleep 2
+        "$counter" --count-screens "$seconds" > "$XDG_RUNTIME_DIR/screens.$$" & count=$!
         read -r -a a < /proc/$pid/stat
         read -r -a m < /proc/$pid/task/$pid/stat
         sleep "$seconds"
         read -r -a b < /proc/$pid/stat
         read -r -a n < /proc/$pid/task/$pid/stat
+        wait $count || true
         kill $pid; wait $pid 2>/dev/null || true
         ticks=$(getconf CLK_TCK)
+        screens=$(sed -n "s/^screens=//p" "$XDG_RUNTIME_DIR/screens.$$")
+        rm -f "$XDG_RUNTIME_DIR/screens.$$"
         awk -v t=$(( b[13] + b[14] - a[13] - a[14] )) -v g=$(( n[13] + n[14] - m[13] - m[14] )) \
-            -v hz="$ticks" -v s="$seconds" "BEGIN { printf \"%.3f %.3f\", t / hz / s, g / hz / s }"
-    ' measure "$seconds" "$@"
-    # The first samples cover start-up; the rest the steady animation.
-    awk 'NR > 2 { sum += $1; n++ } END { printf " %.2f\n", n ? sum / n : 0 }' "$hud/fps"
+            -v hz="$ticks" -v s="$seconds" -v f="${screens:-0}" \
+            "BEGIN { printf \"%.3f %.3f %.2f\\n\", t / hz / s, g / hz / s, f / s }"
+    ' measure "$seconds" "$counter" "$@"
 }
 mkdir -m 700 "$work/runtime"
 
+# report SIZE NAME SHARE MAIN FPS [DISPLAY_PATH_SHARE DISPLAY_PATH_FPS]: one
+# table row; beside the display path, the saver's share over its share, and
+# its CPU a frame over the display path's (the steadier of the two when the
+# machine cannot keep both at their ten frames a second).
 report() {
-    awk -v n="$1" -v s="$2" -v g="$3" -v f="$4" \
-        'BEGIN { printf "  %-28s %.3f  %.3f  %5.2f fps  %6.1f ms\n", n, s, g, f, (f > 0 ? 1000 * s / f : 0) }'
+    awk -v z="$1" -v n="$2" -v s="$3" -v g="$4" -v f="$5" -v d="${6:-}" -v df="${7:-}" 'BEGIN {
+        printf "| %s | %s | %.3f | %.3f | %.2f | %s | %s | %s |\n", z, n, s, g, f,
+            (f > 0 ? sprintf("%.1f ms", 1000 * s / f) : "—"), (d > 0 ? sprintf("%.3f", s / d) : ""),
+            (d > 0 && f > 0 && df > 0 ? sprintf("%.3f", (s / f) / (d / df)) : "") }'
 }
-echo "Over ${seconds}s, side by side on two screens of the same size: share of one core (process, GUI thread), frames shown per second, CPU per frame"
-for size in $sizes; do
-    # At the same time, so that the machine's other work weighs on both alike.
-    measure "$size" saver "$work/build/bin/Vorluna.scr" /s > "$work/saver" &
-    saver=$!
+# pair SIZE NAME ENV...: the saver (with ENV) and the display path side by
+# side, at the same time, so that the machine's other work weighs on both
+# alike; prints their two table rows.
+pair() {
+    local size=$1 name=$2 program=$saver
+    shift 2
+    if [ "$name" = before ]; then program=$work/build-before/bin/Vorluna.scr; fi
+    measure "$size" env "$@" "$program" /s > "$work/saver" &
+    local saver_pid=$!
     sleep 2 # xvfb-run -a picks its display number by looking: not both at once
-    measure "$size" display "$work/build/bin/vorluna-displaypath" > "$work/display" &
-    display=$!
-    if [ -n "$before" ]; then
-        sleep 2
-        measure "$size" before "$work/build-before/bin/Vorluna.scr" /s > "$work/before" &
-        before_pid=$!
-    fi
-    wait $saver $display ${before_pid:-}
+    measure "$size" "$displaypath" > "$work/display" &
+    local display_pid=$!
+    wait $saver_pid $display_pid
+    local share main fps dshare dmain dfps label
     read -r share main fps < "$work/saver"
     read -r dshare dmain dfps < "$work/display"
-    echo "$size:"
-    report "Vorluna.scr /s" "$share" "$main" "$fps"
-    report "display path alone" "$dshare" "$dmain" "$dfps"
+    case $name in
+        before) label="\`Vorluna.scr /s\` at $before" ;;
+        auto) label="\`Vorluna.scr /s\`, back-end of its choice" ;;
+        *) label="\`Vorluna.scr /s\`, VORLUNA_DISPLAY=$name" ;;
+    esac
+    report "$size" "$label" "$share" "$main" "$fps" "$dshare" "$dfps"
+    report "$size" "display path alone, beside it" "$dshare" "$dmain" "$dfps"
+}
+
+echo "Over ${seconds}s each, a saver run and a display-path run side by side on two Xvfb screens of the same size;"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)."
+echo
+echo "| size | program | share of one core: process | of which the GUI thread | frames shown a second | CPU a frame | share ÷ display path's | CPU a frame ÷ display path's |"
+echo "|---|---|---|---|---|---|---|---|"
+for size in $sizes; do
+    for display in $displays; do
+        case $display in
+            auto) pair "$size" auto -u VORLUNA_DISPLAY ;;
+            *) pair "$size" "$display" VORLUNA_DISPLAY="$display" ;;
+        esac
+    done
     if [ -n "$before" ]; then
-        read -r bshare bmain bfps < "$work/before"
-        report "Vorluna.scr /s at $before" "$bshare" "$bmain" "$bfps"
+        pair "$size" before
     fi
-    awk -v a="$share" -v b="$dshare" 'BEGIN { printf "  saver / display path: %.3f\n", (b > 0 ? a / b : 0) }'
 done
+echo
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)."

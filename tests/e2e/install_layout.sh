@@ -39,6 +39,25 @@ xmllint --noout "$xml" || fail "vorluna.xml is not well-formed"
 [ "$(xmllint --xpath 'string(/screensaver/@gl)' "$xml")" = yes ] || fail "not marked gl"
 [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")" = --root ] || fail "no --root"
 [ -n "$(xmllint --xpath 'normalize-space(/screensaver/_description)' "$xml")" ] || fail "no description"
+# The description ends as the stock ones do, in a paragraph of its own:
+# "Written by NAME; YEAR." (the settings show the year beside the title).
+# A stock description, where installed, is held to the same rule.
+credit_line() {
+    local text
+    text=$(xmllint --xpath 'string(/screensaver/_description)' "$1")
+    sed '/^[[:space:]]*$/d' <<<"$text" | tail -n1 | sed 's/^[[:space:]]*//; s/[[:space:]]*$//'
+}
+# credit_paragraph FILE: 1 when a blank line comes right before the credit.
+credit_paragraph() {
+    xmllint --xpath 'string(/screensaver/_description)' "$1" \
+        | awk 'NF { if (/^Written by /) print blank; blank = 0; next } { blank = 1 }' | tail -n1
+}
+credit='^Written by [^;]+; [0-9]{4}(, [0-9]{4})*\.$'
+for file in "$xml" /usr/share/xscreensaver/config/superquadrics.xml; do
+    [ -f "$file" ] || continue
+    [[ $(credit_line "$file") =~ $credit ]] || fail "$(basename "$file"): the description ends in '$(credit_line "$file")'"
+    [ "$(credit_paragraph "$file")" = 1 ] || fail "$(basename "$file"): the credit is no paragraph of its own"
+done
 echo "ok vorluna.xml"
 
 # MATE's entry names the hack by its full path at the prefix given.

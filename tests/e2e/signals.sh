@@ -86,3 +86,74 @@ kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
 echo "ok SIGUSR1: still running, frame $restarted of the cycle started over"
 kill -TERM "$PID"
 expect_saver_end "SIGTERM after SIGUSR1" "$PID" "$stderr"
+
+# --- Signals at any moment ---------------------------------------------------
+# From the program's first own instruction to its exit no signal takes its
+# default action (exit codes 143, 130, 129, 138). The moment the handlers are
+# in place shows in /proc (SigCgt: SIGTERM, SIGINT, SIGHUP and SIGUSR1 caught);
+# the signal goes 0 to 40 ms after it, while Qt starts: a terminating one must
+# end the program as soon as Qt is up, SIGUSR1 must leave it running. Before
+# that moment only the dynamic loader runs: nothing of the program can act.
+# That the handlers come first, before Qt, shows as one thread at that moment
+# (Qt's X connection starts the first other one); a poll may come late on a
+# busy machine, so one run of the twenty seen so is enough.
+caught_mask=$(((1 << (15 - 1)) | (1 << (2 - 1)) | (1 << (1 - 1)) | (1 << (10 - 1))))
+# wait_caught PID: returns once PID runs Vorluna.scr with all four caught
+# (read with builtins only, so that no fork delays the signal after it); sets
+# THREADS to its number of threads then.
+wait_caught() {
+    local pid=$1 i key value name mask
+    for ((i = 0; i < 100000; ++i)); do
+        name= mask=0
+        while read -r key value; do
+            case $key in
+            Name:) name=$value ;;
+            SigCgt:) mask=$((16#$value)) ;;
+            Threads:) THREADS=$value ;;
+            esac
+        done <"/proc/$pid/status" 2>/dev/null || return 1
+        [ "$name" = Vorluna.scr ] && (((mask & caught_mask) == caught_mask)) && return 0
+    done
+    return 1
+}
+before_qt=0
+for signal in TERM INT HUP USR1; do
+    for delay in 0 5 10 20 40; do
+        "$BIN/Vorluna.scr" /s 2>"$stderr" &
+        PID=$!
+        CLEANUP_PIDS+=("$PID")
+        wait_caught "$PID" || fail "SIG$signal at $delay ms: the handlers never showed in /proc"
+        [ "$THREADS" -ne 1 ] || before_qt=$((before_qt + 1))
+        [ "$delay" -eq 0 ] || sleep "0.0$(printf %02d "$delay")"
+        kill -"$signal" "$PID"
+        if [ "$signal" = USR1 ]; then
+            wait_for_windows "$PID" 1 10 >/dev/null || fail "SIGUSR1 at $delay ms: no window (exit code $(wait "$PID"; echo $?))"
+            kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 at $delay ms ended the program"
+            kill -TERM "$PID"
+        fi
+        wait_exit_status "$PID" 10 || fail "SIG$signal at $delay ms: still running 10 s later"
+        [ "$EXIT_STATUS" -eq 0 ] || fail "SIG$signal at $delay ms after the handlers: exit code $EXIT_STATUS"
+        [ ! -s "$stderr" ] || fail "SIG$signal at $delay ms: printed: $(cat "$stderr")"
+    done
+    echo "ok SIG$signal at 0, 5, 10, 20 and 40 ms after the handlers: exit code 0"
+done
+[ "$before_qt" -gt 0 ] || fail "the handlers came only once Qt had started, in every run"
+echo "ok the handlers were in place before Qt started ($before_qt runs of 20 saw it)"
+
+# --- A key during a SIGUSR1 storm --------------------------------------------
+# The program goes down while SIGUSR1 keeps coming: none may meet a default
+# action during the teardown.
+for run in 1 2 3; do
+    start_saver "" /s
+    window=$(wait_for_windows "$PID" 1 10 | head -n1)
+    (while kill -USR1 "$PID" 2>/dev/null; do :; done) &
+    storm=$!
+    CLEANUP_PIDS+=("$storm")
+    sleep 0.3
+    kill -0 "$PID" 2>/dev/null || fail "storm $run: SIGUSR1 ended the saver"
+    xdotool key --window "$window" a
+    wait_exit_status "$PID" 5 || fail "storm $run: still running 5 s after the key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "storm $run: a key during a SIGUSR1 storm: exit code $EXIT_STATUS"
+    wait "$storm" 2>/dev/null || true
+done
+echo "ok a key during a SIGUSR1 storm: exit code 0, three times of three"

@@ -126,6 +126,27 @@ int main()
     processMessages();
     check(host.isVisible(), "shown again, it is visible");
 
+    // A pane inside the settings dialog: minimising or hiding the dialog
+    // leaves the pane's own WS_VISIBLE, and the view goes on.
+    const HWND dialog = createWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 160);
+    const HWND pane = CreateWindowExW(0, L"VorlunaLayerTest", L"pane", WS_CHILD | WS_VISIBLE, 10, 10, 152, 112,
+                                      dialog, nullptr, GetModuleHandleW(nullptr), nullptr);
+    processMessages();
+    const HostWindow paneHost(fromText(toText(pane)));
+    check(paneHost.isVisible(), "a pane in a shown dialog is visible");
+    ShowWindow(dialog, SW_MINIMIZE);
+    processMessages();
+    check(paneHost.isVisible(), "a pane in a minimised dialog is visible");
+    ShowWindow(dialog, SW_HIDE);
+    processMessages();
+    check(IsWindowVisible(pane) == FALSE && paneHost.isVisible(), "a pane in a hidden dialog is visible");
+    ShowWindow(pane, SW_HIDE);
+    processMessages();
+    check(!paneHost.isVisible(), "a hidden pane in a hidden dialog is not visible");
+    DestroyWindow(dialog);
+    processMessages();
+    check(!paneHost.isVisible(), "a pane destroyed with its dialog is not visible");
+
     DestroyWindow(hostWindow);
     processMessages();
     check(!host.isVisible(), "a destroyed host is not visible");

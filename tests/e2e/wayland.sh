@@ -1,0 +1,75 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
+# Run by hand under a Wayland compositor (Weston, headless) through Qt's
+# Wayland plugin: the saver covers the output with the animation's frames
+# and ends on SIGTERM with exit code 0, the settings dialog runs, and the
+# preview forms, whose window ids mean nothing there, end at once, silently.
+source "$(dirname "$0")/lib.sh"
+
+command -v weston >/dev/null || skip "weston is not installed"
+command -v weston-screenshooter >/dev/null || skip "weston-screenshooter is not installed"
+compgen -G "/usr/lib/*/qt5/plugins/platforms/libqwayland-*.so" >/dev/null \
+    || skip "Qt's Wayland plugin (qtwayland5) is not installed"
+
+size=640x480
+socket=vorluna-$$
+unset DISPLAY
+# --debug: the screenshot protocol, which only a debugging Weston offers.
+weston --backend=headless-backend.so --use-pixman --socket="$socket" --width="${size%x*}" \
+    --height="${size#*x}" --idle-time=0 --debug >"$WORK/weston.log" 2>&1 &
+CLEANUP_PIDS+=($!)
+for i in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    sleep 0.05
+done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(cat "$WORK/weston.log")"
+export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+
+# screenshot FILE: the output as the compositor shows it.
+screenshot() {
+    rm -f "$WORK"/shots/*.png
+    mkdir -p "$WORK/shots"
+    (cd "$WORK/shots" && weston-screenshooter >/dev/null 2>&1) || return 1
+    mv "$WORK"/shots/*.png "$1"
+}
+
+stderr=$WORK/stderr
+"$BIN/Vorluna.scr" /s 2>"$stderr" &
+pid=$!
+CLEANUP_PIDS+=("$pid")
+started=$(date +%s%N)
+frame=
+for i in $(seq 40); do
+    sleep 0.25
+    kill -0 "$pid" 2>/dev/null || fail "/s ended: $(cat "$stderr")"
+    screenshot "$WORK/saver.png" || fail "no screenshot: $(cat "$WORK/weston.log")"
+    last=$((($(date +%s%N) - started) / 95000000 + 1))
+    frame=$(matching_frame "$WORK/saver.png" "$size" "$last" "$last") && break
+done
+[ -n "$frame" ] || fail "the output shows no frame of the animation ($(explain_mismatch "$WORK/saver.png" "$size" 20))"
+echo "ok /s covers the output with frame $frame"
+kill -TERM "$pid"
+wait_exit_status "$pid" 2 || fail "/s: still running after SIGTERM"
+[ "$EXIT_STATUS" -eq 0 ] || fail "/s: exit code $EXIT_STATUS after SIGTERM"
+echo "ok /s ends on SIGTERM with exit code 0"
+
+"$BIN/Vorluna.scr" /c 2>"$stderr" &
+pid=$!
+CLEANUP_PIDS+=("$pid")
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "/c ended by itself: $(cat "$stderr")"
+kill -TERM "$pid"
+wait_exit_status "$pid" 2 || fail "/c: still running after SIGTERM"
+[ "$EXIT_STATUS" -eq 0 ] || fail "/c: exit code $EXIT_STATUS"
+echo "ok /c runs the settings dialog"
+
+for arguments in "/p 5" "--window-id 0x400001" "--root"; do
+    environment=()
+    [ "$arguments" = --root ] && environment=(XSCREENSAVER_WINDOW=5)
+    code=0
+    # shellcheck disable=SC2086 # the words are the arguments
+    timeout 5 env "${environment[@]}" "$BIN/Vorluna.scr" $arguments >/dev/null 2>"$stderr" || code=$?
+    [ "$code" -eq 0 ] || fail "$arguments: exit code $code"
+    [ ! -s "$stderr" ] || fail "$arguments: printed: $(cat "$stderr")"
+    echo "ok ${environment[*]:+${environment[*]} }$arguments: ends at once, exit code 0, nothing printed"
+done
