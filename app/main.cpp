@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "app/mode.h"
+#include "pure/mode.h"
 #include "app/screencover.h"
 #include "app/startupenvironment.h"
 #include "dialogs/qtsettings.h"

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-#include "app/mode.h"
+#include "pure/mode.h"
 
 #include <QByteArray>
 #include <QList>

@@ -8,9 +8,9 @@
 //   build/bin/vorluna-bench --benchmark_counters_tabular=true
 
 #include "bench/colorfloor.h"
-#include "render/fractalanimation.h"
-#include "render/fractalimage.h"
-#include "render/qtpalette.h"
+#include "pure/fractalanimation.h"
+#include "pure/fractalimage.h"
+#include "pure/qtpalette.h"
 
 #include <benchmark/benchmark.h>
 

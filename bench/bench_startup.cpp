@@ -10,10 +10,10 @@
 //   build/bin/vorluna-bench-startup --benchmark_counters_tabular=true
 
 #include "bench/colorfloor.h"
-#include "render/fractalanimation.h"
-#include "render/fractalimage.h"
-#include "render/orbitkernels.h"
-#include "render/qtpalette.h"
+#include "pure/fractalanimation.h"
+#include "pure/fractalimage.h"
+#include "pure/orbitkernels.h"
+#include "pure/qtpalette.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-#include "render/fractalanimation.h"
+#include "pure/fractalanimation.h"
 
 #include <QColor>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "preview/qtpreview.h"
+#include "pure/mode.h"
 
 #include "render/displaychoice.h"
 #include "render/fractalview.h"
@@ -64,27 +65,7 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
 
 HostWindow::Handle QtPreview::hostHandle(const QString &host)
 {
-#ifdef Q_OS_WIN
-    return host.toUInt(nullptr, 10);
-#else
-    // X window ids are 32-bit; xsecurelock writes them in decimal, XScreenSaver
-    // in hexadecimal. Only ASCII digits count: no sign, space or second prefix.
-    const bool hex = host.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    const QString digits = hex ? host.mid(2) : host;
-    if (digits.isEmpty())
-        return 0;
-    quint64 value = 0;
-    for (const QChar character : digits) {
-        const char c = character.toLower().toLatin1();
-        const int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0)
-            return 0;
-        value = value * (hex ? 16 : 10) + quint64(digit);
-        if (value > 0xffffffffu)
-            return 0;
-    }
-    return HostWindow::Handle(value);
-#endif
+    return hostHandleFromText(host);
 }
 
 QSize QtPreview::unitsFor(const HostWindow::Size &hostSize) const

@@ -3,7 +3,7 @@
 #include "render/qtfractal.h"
 
 #include "render/framescheduler.h"
-#include "render/qtpalette.h"
+#include "pure/qtpalette.h"
 
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>

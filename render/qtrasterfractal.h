@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-#include "render/fractalanimation.h"
-#include "render/fractalimage.h"
+#include "pure/fractalanimation.h"
+#include "pure/fractalimage.h"
 #include "render/fractalview.h"
 
 #include <QBasicTimer>

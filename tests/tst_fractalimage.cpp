@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/fractalanimation.h"
-#include "render/fractalimage.h"
-#include "render/qtpalette.h"
+#include "pure/fractalanimation.h"
+#include "pure/fractalimage.h"
+#include "pure/qtpalette.h"
 
 #include <QtTest>
 #include <algorithm>

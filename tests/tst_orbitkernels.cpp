@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/fractalimage.h"
-#include "render/orbitkernels.h"
-#include "render/qtpalette.h"
+#include "pure/fractalimage.h"
+#include "pure/orbitkernels.h"
+#include "pure/qtpalette.h"
 
 #include <QtTest>
 #include <cstdint>
@@ -25,6 +25,8 @@ private slots:
     void fromName();
     void usableIsSupported();
     void kernelsTakeScalarSteps_data();
+    void escapeOnTheRadius_data();
+    void escapeOnTheRadius();
     void kernelsTakeScalarSteps();
     void pathMatchesReference_data();
     void pathMatchesReference();
@@ -167,6 +169,79 @@ void TestOrbitKernels::kernelsTakeScalarSteps()
                     QFAIL(qPrintable(QStringLiteral("shift %1, first pass %2 steps, x %3: %4, expected %5")
                                          .arg(shift).arg(firstSteps).arg(x).arg(row[x]).arg(expected)));
             }
+        }
+    }
+}
+
+void TestOrbitKernels::escapeOnTheRadius_data()
+{
+    // Points whose orbit lands exactly on |z|^2 = 65536 at step 'onStep' in
+    // double arithmetic without fused multiply-adds: exactly for the first
+    // two, by rounding for the others (found by searching the neighbours of
+    // the roots of |z_n(c)| = 256). A z on the radius stays inside, so each
+    // leaves one step later; a test '<' in place of '<=' counts 'onStep'.
+    QTest::addColumn<OrbitKernels::Path>("path");
+    QTest::addColumn<double>("cr");
+    QTest::addColumn<double>("ci");
+    QTest::addColumn<int>("onStep");
+    struct Point
+    {
+        const char *name;
+        double cr;
+        double ci;
+        int onStep;
+    };
+    const Point points[] = {
+        {"z1 = -256", -256.0, 0.0, 1},
+        {"z1 = 256i", 0.0, 256.0, 1},
+        {"z2 = 256 from c > 0", 15.507810593582121, 0.0, 2},
+        {"z2 = 256 from c < 0", -16.50781059358212, 0.0, 2},
+        {"z3 = 256", 3.5174245846611405, 0.0, 3},
+        {"z2 complex", 15.382134219958823, 2.0, 2},
+        {"z3 complex", 3.4465508443168686, 0.75, 3},
+        {"z3 complex, re z < 0", -3.115786025505277, 3.0, 3},
+    };
+    for (int path = 0; path < OrbitKernels::PathCount; ++path) {
+        for (const Point &point : points)
+            QTest::addRow("%s, %s", OrbitKernels::name(OrbitKernels::Path(path)), point.name)
+                << OrbitKernels::Path(path) << point.cr << point.ci << point.onStep;
+    }
+}
+
+void TestOrbitKernels::escapeOnTheRadius()
+{
+    QFETCH(OrbitKernels::Path, path);
+    QFETCH(double, cr);
+    QFETCH(double, ci);
+    QFETCH(int, onStep);
+    const int leaves = onStep + 1;
+    const int top = 8;
+    QCOMPARE(FractalImage::escapeCount(cr, ci, top), leaves); // the reference
+    if (!selectOrSkip(path))
+        QSKIP("this processor or build cannot run this path");
+    const OrbitKernels::Functions &kernels = OrbitKernels::functions();
+    const double filler = -2.5; // leaves at once, in the other lanes
+    std::vector<double> imag = {ci};
+    // At every lane position, and with the first pass ending before, on and
+    // after the step that lands on the radius, so that the landing and the
+    // step after it fall in either kernel.
+    for (int shift = 0; shift < OrbitKernels::MaxWidth; ++shift) {
+        std::vector<double> real(std::size_t(shift) + 2 * OrbitKernels::MaxWidth, filler);
+        real[std::size_t(shift)] = cr;
+        const int w = shift + OrbitKernels::MaxWidth + 1;
+        std::vector<double> zr(real.size());
+        std::vector<double> zi(real.size());
+        std::vector<std::uint32_t> xy(real.size());
+        const OrbitKernels::Orbits orbits = {zr.data(), zi.data(), xy.data()};
+        for (int firstSteps = onStep - 1; firstSteps <= top; ++firstSteps) {
+            std::vector<quint16> escape(std::size_t(w), 0xffff);
+            std::size_t n = kernels.row(real.data(), w, ci, 0, firstSteps, escape.data(), orbits);
+            const OrbitKernels::Grid grid = {real.data(), imag.data(), escape.data(), std::size_t(w)};
+            n = kernels.orbits(orbits, n, orbits, grid, firstSteps, top);
+            QCOMPARE(n, std::size_t(0));
+            if (escape[std::size_t(shift)] != leaves)
+                QFAIL(qPrintable(QStringLiteral("lane %1, first pass %2 steps: leaves at step %3, expected %4")
+                                     .arg(shift).arg(firstSteps).arg(escape[std::size_t(shift)]).arg(leaves)));
         }
     }
 }

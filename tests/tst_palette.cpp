@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/fractalanimation.h"
-#include "render/qtpalette.h"
+#include "pure/fractalanimation.h"
+#include "pure/qtpalette.h"
 
 #include <QtTest>
 

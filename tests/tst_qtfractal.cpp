@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/qtfractal.h"
 #include "addressspacelimit.h"
-#include "render/qtpalette.h"
+#include "pure/qtpalette.h"
 
 #include <QOpenGLContext>
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "preview/qtpreview.h"
 #include "render/fractalview.h"
 #include "render/qtfractal.h"
-#include "render/qtpalette.h"
+#include "pure/qtpalette.h"
 #include "render/qtrasterfractal.h"
 
 #include <QApplication>

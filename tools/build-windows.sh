@@ -5,8 +5,10 @@
 # ../shared/toolchains (beside the repository, or beside the repository it was
 # cloned from; VORLUNA_QT_ARCHIVE names another archive), unpacked into .toolchains/ on
 # first use and again whenever the archive changes. The result is one
-# self-contained GUI executable: no Qt, compiler runtime or plugin DLL.
-# Tests, tools and benchmarks are host programs and are left out.
+# self-contained GUI executable: no Qt, compiler runtime or plugin DLL. The
+# Windows test programs, which the Linux build's wine tests run, go into
+# BUILD_FOLDER/bin/win (-DBUILD_TESTING=OFF leaves them out); tools and
+# benchmarks are host programs and are left out.
 # Usage: tools/build-windows.sh [BUILD_FOLDER [CMAKE_OPTION...]]
 #        (default: build-win; the test command adds -DVORLUNA_WERROR=ON)
 # Prints the path of the executable, BUILD_FOLDER/bin/Vorluna.scr.
@@ -45,6 +47,7 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$qt" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DVORLUNA_BUILD_BENCHMARKS=OFF "$@" >/dev/null
-cmake --build "$build" --target vorluna
+    -DBUILD_TESTING=ON -DVORLUNA_BUILD_BENCHMARKS=OFF "$@" >/dev/null
+# No more jobs than cores unless asked (CMake's own variable).
+CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} cmake --build "$build"
 echo "$build/bin/Vorluna.scr"

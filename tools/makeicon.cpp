@@ -14,8 +14,8 @@
 // The output depends only on the renderer, never on Qt's image scaling or
 // colour conversion, so remaking the icon gives the same bytes.
 
-#include "render/fractalanimation.h"
-#include "render/fractalimage.h"
+#include "pure/fractalanimation.h"
+#include "pure/fractalimage.h"
 #include "tools/toolcommandline.h"
 
 #include <QByteArray>

@@ -44,7 +44,7 @@ LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
     cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DVORLUNA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$linux" --target vorluna
-./tools/build-windows.sh build-release/windows >/dev/null
+./tools/build-windows.sh build-release/windows -DBUILD_TESTING=OFF >/dev/null
 
 packaging/make-dist.sh "$linux" build-release/windows/bin "$dist" >/dev/null
 deb=$(ls "$dist"/vorluna_*_amd64.deb)

@@ -26,8 +26,11 @@ needs_windows_build() {
 }
 
 ./tools/install-deps.sh
+# No more build jobs than cores (Ninja would run two more); CMake's own
+# variable, so it holds for every build below and can be set from outside.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 if needs_windows_build "$@"; then
-    # The Windows Vorluna.scr: its tests run under Wine with the others.
+    # The Windows Vorluna.scr and test programs: they run under Wine with the others.
     ./tools/build-windows.sh build-win -DVORLUNA_WERROR=ON
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON \
@@ -42,14 +45,12 @@ xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failur
 
 # The core library and the unit tests once more, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer in a folder of their own; any report ends the
-# test that made it, and fails. Leak checking is off: the GL driver's own
-# leftover blocks belong to a library it has unloaded by the time of the
-# check, so no suppression could name them. Part of the full run only: ctest
-# arguments choose among the tests above.
+# test that made it, and fails. Leaks are checked in the tests that load no
+# GL driver (the options are the tests' own, tests/CMakeLists.txt). Part of
+# the full run only: ctest arguments choose among the tests above.
 if [ $# -eq 0 ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLUNA_SANITIZE=ON \
         -DVORLUNA_BUILD_BENCHMARKS=OFF
     cmake --build build-asan --target vorluna_unit_tests
-    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build-asan -L unit --output-on-failure
+    xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build-asan -L unit --output-on-failure
 fi

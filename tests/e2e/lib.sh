@@ -86,14 +86,15 @@ wait_exit_status() {
 # use_wine [NAME...]: points Wine at the prefix the wine_prefix test made for
 # this run (beside the bin folder), quietly, and without the Mono and Gecko
 # installers. Skips the test unless Wine is installed and each Windows test
-# program WIN_BIN/NAME.exe was built (the build makes them when it finds
-# MinGW-w64, see tests/CMakeLists.txt).
-WIN_BIN=$BIN/win
+# program WIN_BIN/NAME.exe was built: the Windows build (tools/build-windows.sh)
+# makes them in its bin/win, and the wine tests get its bin in VORLUNA_WINDOWS_BIN.
+WIN_BIN=${VORLUNA_WINDOWS_BIN:-}/win
 use_wine() {
     local name
     command -v wine >/dev/null && command -v wineserver >/dev/null || skip "Wine is not installed"
     for name in "$@"; do
-        [ -f "$WIN_BIN/$name.exe" ] || skip "no $WIN_BIN/$name.exe: the build found no MinGW-w64"
+        [ -n "${VORLUNA_WINDOWS_BIN:-}" ] && [ -f "$WIN_BIN/$name.exe" ] \
+            || skip "no $WIN_BIN/$name.exe: run tools/build-windows.sh and configure with -DVORLUNA_WINDOWS_BIN=<it>/bin"
     done
     export WINEPREFIX
     WINEPREFIX=$(cd "$BIN/.." && pwd)/wineprefix

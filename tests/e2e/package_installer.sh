@@ -96,7 +96,7 @@ echo "ok the uninstall key is complete, and the screen saver was left alone"
 # The saver-mode test of the build, run on the installed file (it starts an X
 # server and a Wine server of its own, once this test's are idle).
 timeout 30 wineserver -w || fail "the Wine server does not end"
-VORLUNA_WINDOWS_BIN=$system32 bash "$SRC/tests/e2e/win_saver_mode.sh" "$BIN" "$SRC" >"$WORK/saver.log" 2>&1 \
+VORLUNA_WINDOWS_SCR=$system32/Vorluna.scr bash "$SRC/tests/e2e/win_saver_mode.sh" "$BIN" "$SRC" >"$WORK/saver.log" 2>&1 \
     || fail "the installed saver: $(cat "$WORK/saver.log")"
 sed 's/^/  /' "$WORK/saver.log"
 echo "ok the installed Vorluna.scr /s shows an exact frame and ends on input with 0"

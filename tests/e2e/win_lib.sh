@@ -3,11 +3,12 @@
 # Shared by the tests of the cross-built Windows executable under Wine;
 # sourced after lib.sh and its use_wine. The folder of that build's
 # Vorluna.scr comes in VORLUNA_WINDOWS_BIN (tests/CMakeLists.txt passes the
-# cache variable of the same name; tools/test.sh sets it to build-win/bin).
+# cache variable of the same name; tools/test.sh sets it to build-win/bin);
+# VORLUNA_WINDOWS_SCR names another Vorluna.scr to test (the installed one).
 
 [ -n "${VORLUNA_WINDOWS_BIN:-}" ] \
     || skip "no Windows build; run tools/build-windows.sh and configure with -DVORLUNA_WINDOWS_BIN=<it>/bin"
-SCR=$VORLUNA_WINDOWS_BIN/Vorluna.scr
+SCR=${VORLUNA_WINDOWS_SCR:-$VORLUNA_WINDOWS_BIN/Vorluna.scr}
 [ -f "$SCR" ] || fail "$SCR not found: run tools/build-windows.sh"
 [ -n "${WINEPREFIX:-}" ] || fail "win_lib.sh is sourced after use_wine"
 

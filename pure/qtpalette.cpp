@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/qtpalette.h"
+#include "pure/qtpalette.h"
 
 QtPalette::QtPalette(const QColor &start, const QColor &end, QObject *parent)
     : QObject(parent)

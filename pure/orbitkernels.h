@@ -20,6 +20,9 @@ public:
     enum Path { Scalar, Sse2, Avx2, Avx512 };
     static constexpr int PathCount = 4;
     static constexpr int MaxWidth = 16; // pixels the widest kernel takes at once: padding callers provide
+    // |z|^2 beyond this leaves; a z exactly on it stays inside. The scalar
+    // step and every vector kernel compare against this one value.
+    static constexpr double EscapeRadiusSquared = 65536.0;
 
     // Orbits still inside after a pass: their z and their pixel, x | y << 16.
     struct Orbits

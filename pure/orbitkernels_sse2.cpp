@@ -3,12 +3,12 @@
 // SSE2, the baseline of every x86-64 processor: two pixels a vector, four
 // vectors side by side.
 
-#include "render/orbitkernels.h"
+#include "pure/orbitkernels.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 
-#include "render/orbitkernels_impl.h"
+#include "pure/orbitkernels_impl.h"
 
 namespace {
 

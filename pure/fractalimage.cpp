@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/fractalimage.h"
+#include "pure/fractalimage.h"
 
-#include "render/orbitkernels.h"
-#include "render/orbitstep.h"
-#include "render/qtpalette.h"
+#include "pure/orbitkernels.h"
+#include "pure/orbitstep.h"
+#include "pure/qtpalette.h"
 
 #include <QColor>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-#include "render/largebuffer.h"
+#include "pure/largebuffer.h"
 
 #include <QDeadlineTimer>
 #include <QImage>

@@ -4,12 +4,12 @@
 // pixels a vector, two vectors side by side. Only called on processors that
 // report AVX2.
 
-#include "render/orbitkernels.h"
+#include "pure/orbitkernels.h"
 
 #ifdef __AVX2__
 #include <immintrin.h>
 
-#include "render/orbitkernels_impl.h"
+#include "pure/orbitkernels_impl.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // internal linkage, so no function built for a wider instruction set can be
 // picked by the linker for a caller that runs on a narrower one.
 
-#include "render/orbitkernels.h"
+#include "pure/orbitkernels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +65,7 @@ struct Kernels
     static unsigned iterate(Group &p, unsigned active, int n, int base, std::uint16_t *k)
     {
         const Vec two = V::set1(2.0);
-        const Vec radius = V::set1(65536.0);
+        const Vec radius = V::set1(OrbitKernels::EscapeRadiusSquared);
         for (int j = 1; active != 0 && j <= n; ++j) {
             Vec magnitude[Groups];
             for (int g = 0; g < Groups; ++g) {

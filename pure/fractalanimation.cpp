@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/fractalanimation.h"
+#include "pure/fractalanimation.h"
 
 #include <cstdlib>
 

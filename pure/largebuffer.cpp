@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/largebuffer.h"
+#include "pure/largebuffer.h"
 
 #include <cstdint>
 #include <new>

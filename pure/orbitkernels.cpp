@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "render/orbitkernels.h"
-#include "render/orbitstep.h"
+#include "pure/orbitkernels.h"
+#include "pure/orbitstep.h"
 
 #include <atomic>
 #include <cctype>

@@ -4,12 +4,12 @@
 // eight pixels a vector, two vectors side by side. Only called on processors
 // that report AVX-512F.
 
-#include "render/orbitkernels.h"
+#include "pure/orbitkernels.h"
 
 #ifdef __AVX512F__
 #include <immintrin.h>
 
-#include "render/orbitkernels_impl.h"
+#include "pure/orbitkernels_impl.h"
 
 namespace {
 

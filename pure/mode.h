@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QStringList;
 
@@ -22,13 +23,26 @@ struct Launch
     QString host;
 };
 
-// The whole start-up choice. On Windows it is the rule above alone, with the
-// handle in the argument after "/p". On X11 the forms of the X screen-saver
-// hosts (XScreenSaver, xsecurelock, MATE) come first:
+// The rules of one platform's screen-saver hosts. Every build has both, so
+// that both are tested everywhere; nativeHostRules() is the one place that
+// says which is in force.
+enum class HostRules { Windows, X11 };
+HostRules nativeHostRules();
+
+// The whole start-up choice. Windows: the rule above alone, with the handle
+// in the argument after "/p"; the environment is not read. X11: the forms of
+// the X screen-saver hosts (XScreenSaver, xsecurelock, MATE) come first:
 //   -window-id ID, --window-id ID, --window-id=ID   preview into window ID
 //   XSCREENSAVER_WINDOW=ID (xscreensaverWindow)      preview into window ID
 //   -root, --root                                     saver, full screen
 //   -fps, --fps                                       accepted, no effect
 // in that order of precedence; an empty xscreensaverWindow counts as unset.
 // Whatever else is on the line then goes through the rule above.
+Launch launchFromCommandLine(HostRules rules, const QStringList &arguments, const QString &xscreensaverWindow);
 Launch launchFromCommandLine(const QStringList &arguments, const QString &xscreensaverWindow);
+
+// The window handle that host text names: 0 unless it is a whole number that
+// fits in 32 bits, in decimal (Windows), or on X11 in decimal or in
+// hexadecimal after "0x".
+quint32 hostHandleFromText(HostRules rules, const QString &host);
+quint32 hostHandleFromText(const QString &host);

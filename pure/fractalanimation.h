@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-#include "render/qtpalette.h"
+#include "pure/qtpalette.h"
 
 #include <QColor>
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
+#include "pure/orbitkernels.h"
+
 #include <cmath>
 
 // The steps of one pixel, as the scalar kernel and FractalImage's
@@ -9,8 +11,6 @@
 // bit. Only files built for the baseline instruction set include this: an
 // inline function compiled with -mavx2 could be the copy the linker keeps.
 namespace OrbitStep {
-
-constexpr double EscapeRadiusSquared = 65536.0;
 
 // Whether c lies in the main cardioid or the period-2 bulb (ci2 = ci * ci).
 inline bool inBulbOrCardioid(double cr, double ci2)
@@ -30,7 +30,7 @@ inline bool stepInside(double &zr, double &zi, double cr, double ci)
 {
     const double nzi = 2.0 * zr * zi + ci;
     const double nzr = zr * zr - zi * zi + cr;
-    if (!(nzr * nzr + nzi * nzi <= EscapeRadiusSquared))
+    if (!(nzr * nzr + nzi * nzi <= OrbitKernels::EscapeRadiusSquared))
         return false;
     zr = nzr;
     zi = nzi;

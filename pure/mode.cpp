@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-#include "app/mode.h"
+#include "pure/mode.h"
 
 #include <QStringList>
 
@@ -19,6 +19,15 @@ Mode modeFromArguments(const QStringList &arguments)
     }
 }
 
+HostRules nativeHostRules()
+{
+#ifdef Q_OS_WIN
+    return HostRules::Windows;
+#else
+    return HostRules::X11;
+#endif
+}
+
 namespace {
 
 Launch windowsLaunch(const QStringList &arguments)
@@ -30,14 +39,8 @@ Launch windowsLaunch(const QStringList &arguments)
     return launch;
 }
 
-} // namespace
-
-Launch launchFromCommandLine(const QStringList &arguments, const QString &xscreensaverWindow)
+Launch x11Launch(const QStringList &arguments, const QString &xscreensaverWindow)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(xscreensaverWindow)
-    return windowsLaunch(arguments);
-#else
     // XScreenSaver starts a hack as "vorluna --root" with the window in its
     // environment, and its settings preview as "vorluna --root --window-id
     // 0x...": the window always wins over --root. xsecurelock gives only the
@@ -75,5 +78,64 @@ Launch launchFromCommandLine(const QStringList &arguments, const QString &xscree
     if (root)
         return Launch{Mode::Saver, QString()};
     return windowsLaunch(rest);
-#endif
+}
+
+quint32 windowsHostHandle(const QString &host)
+{
+    return host.toUInt(nullptr, 10);
+}
+
+quint32 x11HostHandle(const QString &host)
+{
+    // X window ids are 32-bit; xsecurelock writes them in decimal, XScreenSaver
+    // in hexadecimal. Only ASCII digits count: no sign, space or second prefix.
+    const bool hex = host.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const QString digits = hex ? host.mid(2) : host;
+    if (digits.isEmpty())
+        return 0;
+    quint64 value = 0;
+    for (const QChar character : digits) {
+        const char c = character.toLower().toLatin1();
+        const int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return 0;
+        value = value * (hex ? 16 : 10) + quint64(digit);
+        if (value > 0xffffffffu)
+            return 0;
+    }
+    return quint32(value);
+}
+
+} // namespace
+
+Launch launchFromCommandLine(HostRules rules, const QStringList &arguments, const QString &xscreensaverWindow)
+{
+    switch (rules) {
+    case HostRules::Windows:
+        return windowsLaunch(arguments);
+    case HostRules::X11:
+        return x11Launch(arguments, xscreensaverWindow);
+    }
+    return Launch();
+}
+
+Launch launchFromCommandLine(const QStringList &arguments, const QString &xscreensaverWindow)
+{
+    return launchFromCommandLine(nativeHostRules(), arguments, xscreensaverWindow);
+}
+
+quint32 hostHandleFromText(HostRules rules, const QString &host)
+{
+    switch (rules) {
+    case HostRules::Windows:
+        return windowsHostHandle(host);
+    case HostRules::X11:
+        return x11HostHandle(host);
+    }
+    return 0;
+}
+
+quint32 hostHandleFromText(const QString &host)
+{
+    return hostHandleFromText(nativeHostRules(), host);
 }

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
+#include "tools/frametool.h"
+
+#include "pure/fractalanimation.h"
+#include "pure/fractalimage.h"
+#include "tools/toolcommandline.h"
+
+#include <QCommandLineParser>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <cstring>
+#include <new>
+
+static_assert(FrameTool::MaxSide <= FractalImage::MaxSide, "the renderer addresses every pixel of the largest frame");
+
+namespace {
+
+bool parseSize(const QString &text, QSize *size)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    const int w = match.captured(1).toInt();
+    const int h = match.captured(2).toInt();
+    if (w < 1 || h < 1 || w > FrameTool::MaxSide || h > FrameTool::MaxSide)
+        return false;
+    *size = QSize(w, h);
+    return true;
+}
+
+} // namespace
+
+int FrameTool::run(int argc, char *argv[])
+{
+    ToolCommandLine commandLine("vorluna-frame", QStringLiteral("Writes one frame of the Vorluna animation as PNG."),
+                                argc, argv);
+    QCommandLineParser &parser = commandLine.parser();
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("View size, WxH."), QStringLiteral("WxH"));
+    const QCommandLineOption frameOption(QStringLiteral("frame"), QStringLiteral("Frame number, from 1."), QStringLiteral("N"));
+    const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
+    parser.addOptions({sizeOption, frameOption, outputOption});
+    if (const int code = commandLine.parse(); code >= 0)
+        return code;
+
+    QSize size;
+    if (!parser.isSet(sizeOption) || !parseSize(parser.value(sizeOption), &size))
+        return commandLine.fail(QStringLiteral("--size must be WxH with 1 <= W, H <= %1").arg(MaxSide));
+    bool ok = false;
+    const int frame = parser.value(frameOption).toInt(&ok);
+    if (!parser.isSet(frameOption) || !ok || frame < 1)
+        return commandLine.fail(QStringLiteral("--frame must be a whole number from 1"));
+    const QString output = parser.value(outputOption);
+    if (!parser.isSet(outputOption) || output.isEmpty())
+        return commandLine.fail(QStringLiteral("--output FILE.png is required"));
+
+    // Each frame's picture depends only on the limit and palette the animation
+    // has reached, so earlier frames need not be computed, only stepped past.
+    FractalAnimation animation;
+    for (int i = 1; i < frame; ++i)
+        animation.advance();
+    animation.palette().setSize(animation.iterations());
+    // Out of memory, the file's image comes back null (QImage asks for its
+    // memory quietly) and the computation throws.
+    const QString noMemory = QStringLiteral("not enough memory for a %1x%2 frame").arg(size.width()).arg(size.height());
+    QImage shown(size, QImage::Format_RGB32);
+    if (shown.isNull())
+        return commandLine.fail(noMemory);
+    try {
+        FractalImage fractal;
+        const QImage &image = fractal.render(size, animation.iterations(), animation.palette());
+        // The view draws image row 0 at the bottom; the file starts at the top.
+        const int h = image.height();
+        for (int y = 0; y < h; ++y)
+            std::memcpy(shown.scanLine(y), image.constScanLine(h - 1 - y), std::size_t(image.bytesPerLine()));
+    } catch (const std::bad_alloc &) {
+        return commandLine.fail(noMemory);
+    }
+    return commandLine.writeOutput(output, [&](QIODevice &file) { return shown.save(&file, "PNG"); });
+}
