@@ -20,11 +20,13 @@
 
 namespace {
 
-// Ends the saver and the preview once their windows are gone. On X11 the
-// application object's own teardown only gives back what the end of the
-// process gives back anyway (the X connection, memory), and first sets up
-// fontconfig just to tear it down: tens of milliseconds after the user, or
-// the host, asked the saver to go.
+// Ends the saver and the preview as soon as their event loop has returned.
+// On X11 their teardown only gives back what the end of the process gives
+// back anyway (the windows, the X connection, memory), and costs what the
+// user waits for: deleting a window waits for the X server to take in the
+// frames sent to it (a tenth of a second at 3840x2160 right after the
+// start), and the application object sets up fontconfig just to tear it
+// down. The X server destroys the windows as the connection closes.
 int endAtOnce(int code)
 {
 #ifdef Q_OS_WIN
@@ -82,24 +84,20 @@ int main(int argc, char *argv[])
 
     switch (launch.mode) {
     case Mode::Saver: {
-        int code;
-        {
-            const ScreenCover cover(QGuiApplication::screens());
-            // With no window there is nothing the user could end the saver through.
-            if (cover.windows().isEmpty())
-                return 1;
-            code = app.exec();
-        }
-        return endAtOnce(code);
+        const ScreenCover cover(QGuiApplication::screens());
+        // With no window there is nothing the user could end the saver through.
+        if (cover.windows().isEmpty())
+            return 1;
+        return endAtOnce(app.exec());
     }
     case Mode::Preview: {
         // When the handle is missing the empty text gives the null handle,
         // and the first timer tick ends the program.
         QtPreview *preview = new QtPreview(launch.host);
         preview->show();
-        const int code = app.exec();
+        const int code = endAtOnce(app.exec());
         delete preview;
-        return endAtOnce(code);
+        return code;
     }
     case Mode::Settings: {
         // The dialog is the only window: closing it ends the event loop.
