@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,17 +52,19 @@ int main(int argc, char *argv[])
         std::printf("Vorluna %s\n", VORLUNA_VERSION);
         return 0;
     }
-    {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
-        if (asksForUsage(arguments)) {
-            std::fputs(usageText(), stdout);
-            return 0;
-        }
+    // Before Qt starts: outside Windows the arguments Qt reports later are
+    // argv's own.
+    QStringList earlyArguments;
+    for (int i = 0; i < argc; ++i)
+        earlyArguments << QString::fromLocal8Bit(argv[i]);
+    if (asksForUsage(earlyArguments)) {
+        std::fputs(usageText(), stdout);
+        return 0;
     }
+    StartupEnvironment::apply(earlyArguments);
+#else
+    StartupEnvironment::apply(QStringList());
 #endif
-    StartupEnvironment::apply(argc, argv);
     QApplication app(argc, argv);
 #ifndef Q_OS_WIN
     // Only on Windows does Qt cut the default application name at the first

@@ -4,7 +4,6 @@
 
 #include "render/displaychoice.h"
 #include "render/fractalview.h"
-#include "render/qtrasterfractal.h"
 #include "render/windowbackground.h"
 
 #include <QCoreApplication>
@@ -49,9 +48,7 @@ void QtMain::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The native window exists now, on its screen, and is mapped next: black
     // from the start, while the first frame is being computed.
-    const bool black = WindowBackground::makeBlack(winId());
-    if (auto *raster = qobject_cast<QtRasterFractal *>(m_view->widget()))
-        raster->setBlackUnderneath(black);
+    m_view->setBlackUnderneath(WindowBackground::makeBlack(winId()));
 }
 
 void QtMain::resizeEvent(QResizeEvent *event)

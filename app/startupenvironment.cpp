@@ -38,7 +38,7 @@ bool StartupEnvironment::isRuntimeFolderWarning(QtMsgType type, const QString &m
     return type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
 }
 
-void StartupEnvironment::apply(int argc, char *argv[])
+void StartupEnvironment::apply(const QStringList &arguments)
 {
     if (!previousHandler)
         previousHandler = qInstallMessageHandler(messageHandler);
@@ -46,13 +46,8 @@ void StartupEnvironment::apply(int argc, char *argv[])
     if (DisplayChoice::rasterBeforeStart())
         QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 #ifdef Q_OS_WIN
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
+    Q_UNUSED(arguments)
 #else
-    // Outside Windows, the arguments Qt reports later are argv's own.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
     const Mode mode = launchFromCommandLine(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW")).mode;
     for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), mode))
         qputenv(variable.first.constData(), variable.second);

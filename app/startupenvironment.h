@@ -11,6 +11,7 @@
 
 class QProcessEnvironment;
 class QString;
+class QStringList;
 
 // What the program sets in its own environment, and on Qt, before the
 // application object exists, so that a start under a screen-saver host's
@@ -40,7 +41,8 @@ public:
     static Variables variables(const QProcessEnvironment &environment, Mode mode);
     // Whether a message of Qt's is the unset runtime folder's warning.
     static bool isRuntimeFolderWarning(QtMsgType type, const QString &message);
-    // Sets them, and Qt's attributes, for the mode the command line asks for;
-    // before the QApplication is made.
-    static void apply(int argc, char *argv[]);
+    // Sets them, and Qt's attributes, for the mode the command line asks for
+    // (arguments as argv gives them; on Windows, where no variable is set,
+    // unused); before the QApplication is made.
+    static void apply(const QStringList &arguments);
 };

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "preview/qtpreview.h"
-#include "pure/mode.h"
 
+#include "pure/mode.h"
 #include "render/displaychoice.h"
 #include "render/fractalview.h"
-#include "render/qtrasterfractal.h"
 #include "render/windowbackground.h"
 
 #include <QCoreApplication>
@@ -46,9 +45,7 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     // treating the window as top-level.
     m_embedded = m_host.embed(winId());
     // Black from the start, while the first frame is being computed.
-    const bool black = WindowBackground::makeBlack(winId());
-    if (auto *raster = qobject_cast<QtRasterFractal *>(m_view->widget()))
-        raster->setBlackUnderneath(black);
+    m_view->setBlackUnderneath(WindowBackground::makeBlack(winId()));
     // A view that is not embedded takes an empty size, 0 x 0: Qt never maps
     // an empty window, so nothing stray shows until the first timer tick, the
     // watch's, ends the program.

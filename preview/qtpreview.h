@@ -12,9 +12,10 @@ class QString;
 
 // The fractal view (OpenGL or raster, as DisplayChoice decides) inside the
 // screen-saver host's window: a borderless child of that window, filling its
-// client area, that ends the program once the window is hidden or destroyed. On X11 it also follows the window's size, as
-// XScreenSaver's windows change with the monitor's mode and its settings
-// preview grows with its dialog; on Windows it is sized once.
+// client area, that ends the program once the window is hidden or destroyed.
+// On X11 it also follows the window's size, as XScreenSaver's windows change
+// with the monitor's mode and its settings preview grows with its dialog; on
+// Windows it is sized once.
 //
 // A window that cannot hold the view (none at all, a stale id, an X root or
 // input-only window, the Windows desktop) gets no view: nothing is shown and

@@ -21,4 +21,8 @@ public:
     virtual void restartCycle() = 0;
     // The limit the next frame is drawn at.
     virtual int iterations() const = 0;
+    // Whether the native window under the view shows black by itself
+    // (WindowBackground). A view that would otherwise fill a large window
+    // with black before its first frame may then leave it as it is.
+    virtual void setBlackUnderneath(bool black) { static_cast<void>(black); }
 };

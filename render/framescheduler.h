@@ -31,7 +31,6 @@ public:
 
     // Starts the work on a frame, unless it is under way already.
     void request();
-    bool isBusy() const { return m_slice.isActive(); }
 
 protected:
     void timerEvent(QTimerEvent *event) override;

@@ -34,10 +34,8 @@ public:
     int iterations() const override { return m_animation.iterations(); }
 
     const QtPalette *palette() const { return &m_animation.palette(); }
-    // Whether the native window under the view shows black by itself
-    // (WindowBackground): until its first frame the view then draws nothing,
-    // rather than fill a large window's pixels with black first.
-    void setBlackUnderneath(bool black) { m_blackUnderneath = black; }
+    // Until its first frame the view then draws nothing.
+    void setBlackUnderneath(bool black) override { m_blackUnderneath = black; }
     // Moves the animation on by one frame, as a paint does after drawing.
     void advanceAnimation() { m_animation.advance(); }
     // The size the frames are computed at: the view's in device pixels,
