@@ -78,8 +78,10 @@ void FractalImage::renderReference(QImage &image, const QSize &size, int limit, 
 const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette &palette)
 {
     prepare(size, limit, QDeadlineTimer(QDeadlineTimer::Forever));
-    if (!m_image.isNull())
-        colorize(qBound(0, limit, MaxLimit), palette);
+    if (!m_image.isNull()) {
+        beginColouring(limit, palette);
+        continueColouring(QDeadlineTimer(QDeadlineTimer::Forever));
+    }
     return m_image;
 }
 
@@ -177,6 +179,7 @@ void FractalImage::restart(const QSize &size)
         m_steps = -1;
         m_pendingCount = 0;
         m_pass = Pass::None;
+        m_colourAt = m_colourEnd = 0;
         return;
     }
     const int w = size.width();
@@ -217,6 +220,7 @@ void FractalImage::restart(const QSize &size)
     m_steps = -1;
     m_pendingCount = 0;
     m_pass = Pass::None;
+    m_colourAt = m_colourEnd = 0;
 }
 
 void FractalImage::appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n)
@@ -241,6 +245,9 @@ void FractalImage::appendOrbits(const double *zr, const double *zi, const std::u
 
 void FractalImage::beginPass(int steps)
 {
+    // The pass changes the steps a colouring under way reads, past the end
+    // of its colour table too: that colouring ends here.
+    m_colourAt = m_colourEnd = 0;
     m_passSteps = steps;
     m_passAt = 0;
     m_passKept = 0;
@@ -364,19 +371,38 @@ bool FractalImage::iterate(const QDeadlineTimer &deadline)
     return true;
 }
 
-void FractalImage::colorize(int limit, const QtPalette &palette)
+void FractalImage::beginColouring(int limit, const QtPalette &palette)
 {
+    limit = qBound(0, limit, MaxLimit);
     // Stored values run up to m_steps + 1; every value from the limit up shows
     // the limit's colour, so the lookup needs no clamp (and no branch).
     const QVector<QRgb> table = colorTable(palette, limit);
     m_colors.assign(std::size_t(qMax(m_steps + 2, limit + 1)), table.at(limit));
     std::copy(table.cbegin(), table.cend(), m_colors.begin());
+    m_colourAt = 0;
+    m_colourEnd = std::size_t(m_size.width()) * std::size_t(m_size.height());
+}
+
+bool FractalImage::continueColouring(const QDeadlineTimer &deadline)
+{
+    while (m_colourAt < m_colourEnd) {
+        const std::size_t to = std::min(m_colourEnd, m_colourAt + SlicePixels);
+        colourRange(m_colourAt, to);
+        m_colourAt = to;
+        if (m_colourAt < m_colourEnd && deadline.hasExpired())
+            return false;
+    }
+    return true;
+}
+
+void FractalImage::colourRange(std::size_t from, std::size_t to)
+{
     const QRgb *colors = m_colors.data();
     const quint16 *escape = m_escape.as<quint16>();
     // The image wraps m_pixels row after row with no padding: one run.
     QRgb *out = m_pixels.as<QRgb>();
-    const std::size_t count = std::size_t(m_size.width()) * std::size_t(m_size.height());
-    std::size_t i = 0;
+    const std::size_t count = to;
+    std::size_t i = from;
 #ifdef __SSE2__
     // Four lookups, then one aligned 16-byte store: about a third less time
     // than a store per pixel. Plain stores, not streaming ones: measured on a

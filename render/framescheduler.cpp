@@ -8,10 +8,11 @@
 
 #include <new>
 
-FrameScheduler::FrameScheduler(QWidget *view, Work work)
+FrameScheduler::FrameScheduler(QWidget *view, Work work, Ready ready)
     : QObject(view)
     , m_view(view)
     , m_work(std::move(work))
+    , m_ready(std::move(ready))
 {
 }
 
@@ -42,7 +43,10 @@ void FrameScheduler::runSlice()
     }
     if (ready) {
         m_slice.stop();
-        m_view->update();
+        if (m_ready)
+            m_ready();
+        else
+            m_view->update();
     } else if (!m_slice.isActive()) {
         // A zero timer fires once per turn of the event loop, after the
         // events that are waiting.

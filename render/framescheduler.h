@@ -24,10 +24,12 @@ public:
     // whether the frame is ready; it may throw std::bad_alloc, which drops
     // the frame (the next request tries again).
     using Work = std::function<bool(const QDeadlineTimer &deadline)>;
+    // What to do with a ready frame; by default the view is updated.
+    using Ready = std::function<void()>;
 
     static constexpr int SliceMs = 8;
 
-    FrameScheduler(QWidget *view, Work work);
+    FrameScheduler(QWidget *view, Work work, Ready ready = {});
 
     // Starts the work on a frame, unless it is under way already.
     void request();
@@ -40,5 +42,6 @@ private:
 
     QWidget *m_view;
     Work m_work;
+    Ready m_ready;
     QBasicTimer m_slice;
 };

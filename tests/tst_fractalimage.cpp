@@ -220,7 +220,7 @@ void TestFractalImage::slicedMatchesWhole_data()
     QTest::newRow("one cycle") << -1 << 0 << QSize() << 4;
     QTest::newRow("cycle restarted mid-pass") << 24 << FractalAnimation::FirstLimit << QSize() << 4;
     QTest::newRow("limit raised mid-pass") << 17 << 300 << QSize() << 2;
-    QTest::newRow("resized mid-pass") << 10 << 0 << QSize(157, 211) << 2;
+    QTest::newRow("resized mid-pass") << 10 << 0 << QSize(311, 233) << 3;
 }
 
 void TestFractalImage::slicedMatchesWhole()
@@ -238,6 +238,7 @@ void TestFractalImage::slicedMatchesWhole()
     // A deadline already past: every call does the least it may.
     const QDeadlineTimer expired(0);
     int slicedCount = 0;
+    int colouredInParts = 0;
     for (int limit = FractalAnimation::FirstLimit; limit <= FractalAnimation::LastLimit; limit += 7) {
         int calls = 1;
         while (!sliced.prepare(size, limit, expired)) {
@@ -251,12 +252,18 @@ void TestFractalImage::slicedMatchesWhole()
         slicedCount += calls > 1;
         palette.setSize(limit);
         const QImage expected = whole.render(size, limit, palette).copy();
-        // Prepared: render() only colours, and gives the whole frame's pixels.
+        // Prepared: what is left is the colouring, cut as finely as it goes.
         QVERIFY(sliced.prepare(size, limit, expired));
-        if (sliced.render(size, limit, palette) != expected)
+        sliced.beginColouring(limit, palette);
+        int parts = 1;
+        while (!sliced.continueColouring(expired))
+            QVERIFY2(parts++ < 100000, "no headway");
+        colouredInParts += parts > 1;
+        if (sliced.image() != expected)
             QFAIL(qPrintable(QStringLiteral("pixels differ at limit %1").arg(limit)));
     }
     QCOMPARE(slicedCount, slicedFrames);
+    QVERIFY(colouredInParts > 0);
 }
 
 void TestFractalImage::survivesFailedAllocation_data()

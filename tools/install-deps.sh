@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ pkgconf qtbase5-dev libgl-dev libxcb1-dev libbenchmark-dev
+    cmake ninja-build g++ pkgconf qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev libbenchmark-dev
     # running under X11 with software OpenGL
     xvfb xauth libgl1-mesa-dri x11-utils x11-xserver-utils xdotool imagemagick
     xserver-xorg-core xserver-xorg-video-dummy

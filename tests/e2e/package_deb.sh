@@ -60,7 +60,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # Every package named, alternatives included, versions left out.
 names=$(sed 's/ *([^)]*)//g; s/, /\n/g; s/ | /\n/g' <<<"$depends")
-for package in libqt5widgets5 libqt5gui5 libqt5core5a libgl1 libglx-mesa0 libxcb1 libc6 libstdc++6 libgcc-s1; do
+for package in libqt5widgets5 libqt5gui5 libqt5core5a libqt5x11extras5 libgl1 libglx-mesa0 libxcb1 libc6 libstdc++6 libgcc-s1; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 ! grep -q gles <<<"$depends" || fail "Depends names a GLES variant: $depends"
