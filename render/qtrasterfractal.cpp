@@ -172,6 +172,9 @@ void QtRasterFractal::paintEvent(QPaintEvent *event)
     // it, or an expose.
     m_paintedSinceMark = true;
     if (m_frame.isNull() || m_frame.size() != imageSize()) {
+        // No frame for this size yet (the first show, a resize): its work
+        // starts now rather than at the next refresh.
+        m_scheduler->request();
         if (!m_blackUnderneath)
             QPainter(this).fillRect(event->rect(), Qt::black);
         return;
