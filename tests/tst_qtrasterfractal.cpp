@@ -44,18 +44,29 @@ class TestQtRasterFractal : public QObject
 private slots:
     void framesGoOutInBands();
     void framesWaitForTheServer();
+
+private:
+    void showAnimating(QtRasterFractal *view, const QSize &size);
 };
+
+// Shows the view at that size, on until a few frames have gone out.
+void TestQtRasterFractal::showAnimating(QtRasterFractal *view, const QSize &size)
+{
+    view->resize(size);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTRY_VERIFY(view->iterations() > FractalAnimation::FirstLimit + 1);
+}
 
 void TestQtRasterFractal::framesGoOutInBands()
 {
     // Large enough that the first frame, drawn into the window's new memory,
     // takes more than one band.
     QtRasterFractal view;
-    view.resize(1280, 800);
     PaintLog log(&view);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(view.iterations() > FractalAnimation::FirstLimit + 1);
+    showAnimating(&view, QSize(1280, 800));
+    if (QTest::currentTestFailed())
+        return;
 
     // The first paint of a frame's first band, then bands, one after the
     // other, the view's width each, down to its bottom.
@@ -75,11 +86,10 @@ void TestQtRasterFractal::framesGoOutInBands()
 void TestQtRasterFractal::framesWaitForTheServer()
 {
     QtRasterFractal view;
-    view.resize(320, 200);
     PaintLog log(&view);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(view.iterations() > FractalAnimation::FirstLimit + 1);
+    showAnimating(&view, QSize(320, 200));
+    if (QTest::currentTestFailed())
+        return;
 
     // The server is held from the moment a frame starts going out: what the
     // view sends from then on stays unread.
