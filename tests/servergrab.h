@@ -8,6 +8,7 @@
 // Code that waits for the server meanwhile would hang the test: a watchdog
 // ends the grab after a few seconds, so that the test fails instead.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -72,7 +73,7 @@ private:
     }
 
     xcb_connection_t *m_connection;
-    bool m_held = false;
+    std::atomic<bool> m_held{false}; // read without the lock
     bool m_ending = false;
     bool m_expired = false;
     std::mutex m_mutex;
