@@ -399,23 +399,23 @@ void FractalImage::colourRange(std::size_t from, std::size_t to)
 {
     const QRgb *colors = m_colors.data();
     const quint16 *escape = m_escape.as<quint16>();
-    // The image wraps m_pixels row after row with no padding: one run.
+    // The image wraps m_pixels row after row with no padding: pixels from
+    // 'from' up to 'to' are one run.
     QRgb *out = m_pixels.as<QRgb>();
-    const std::size_t count = to;
     std::size_t i = from;
 #ifdef __SSE2__
     // Four lookups, then one aligned 16-byte store: about a third less time
     // than a store per pixel. Plain stores, not streaming ones: measured on a
     // virtual machine, streaming stores made the pass slower at every size
     // up to 7680x4320, and they push smaller images out of the cache.
-    for (; i < count && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i)
+    for (; i < to && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i)
         out[i] = colors[escape[i]];
-    for (; i + 4 <= count; i += 4) {
+    for (; i + 4 <= to; i += 4) {
         const __m128i four = _mm_setr_epi32(int(colors[escape[i]]), int(colors[escape[i + 1]]),
                                             int(colors[escape[i + 2]]), int(colors[escape[i + 3]]));
         _mm_store_si128(reinterpret_cast<__m128i *>(out + i), four);
     }
 #endif
-    for (; i < count; ++i)
+    for (; i < to; ++i)
         out[i] = colors[escape[i]];
 }

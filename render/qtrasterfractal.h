@@ -18,12 +18,13 @@ class FrameScheduler;
 // program shows where OpenGL is missing, too old, or a software rasteriser
 // (DisplayChoice), at a small fraction of the processor time.
 //
-// A frame reaches the screen in bands of rows, one per turn of the event
-// loop, each drawn and sent in about a slice's time (FrameScheduler): at
-// 7680x4320 a whole frame drawn into the window's new memory takes half a
-// second, through which neither input nor a signal would be seen. A frame
-// starts only once the display server has taken in the one before
-// (ServerFence), and the next frame waits until this one is out.
+// A frame is coloured in slices and reaches the screen in bands of rows, one
+// per turn of the event loop, each drawn and sent in about a slice's time
+// (FrameScheduler): at 7680x4320 a whole frame drawn into the window's new
+// memory takes half a second, through which neither input nor a signal
+// would be seen. A frame starts only once the display server has taken in
+// the one before (ServerFence), and the next frame waits until this one is
+// out.
 class QtRasterFractal : public QWidget, public FractalView
 {
     Q_OBJECT
