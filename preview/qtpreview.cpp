@@ -17,7 +17,7 @@
 
 QtPreview::QtPreview(const QString &host, QWidget *parent)
     : QWidget(parent)
-    , m_host(hostHandle(host))
+    , m_host(hostHandleFromText(host))
 {
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     // The window itself shows nothing but its view, which covers it.
@@ -58,11 +58,6 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     // within about a tenth of a second.
     m_watchTimer.start(1000, Qt::CoarseTimer, this);
     m_pollTimer.start(100, Qt::CoarseTimer, this);
-}
-
-HostWindow::Handle QtPreview::hostHandle(const QString &host)
-{
-    return hostHandleFromText(host);
 }
 
 QSize QtPreview::unitsFor(const HostWindow::Size &hostSize) const

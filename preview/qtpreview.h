@@ -30,10 +30,6 @@ public:
     // after "0x"); anything else gives the null handle.
     explicit QtPreview(const QString &host, QWidget *parent = nullptr);
 
-    // The handle that host text names: 0 unless it is a whole number of the
-    // platform's form that fits in 32 bits.
-    static HostWindow::Handle hostHandle(const QString &host);
-
     FractalView *view() const { return m_view; }
 
 protected:
