@@ -2,25 +2,11 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/serverfence.h"
 
-#include <QX11Info>
+#include "render/x11connection.h"
 
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h> // xcb_poll_for_reply
-
-namespace {
-
-// Qt's own connection: the server handles each connection's requests in
-// order, so an answer there comes after every frame Qt sent before it.
-xcb_connection_t *qtConnection()
-{
-    if (!QX11Info::isPlatformX11())
-        return nullptr;
-    xcb_connection_t *connection = QX11Info::connection();
-    return connection && !xcb_connection_has_error(connection) ? connection : nullptr;
-}
-
-} // namespace
 
 ServerFence::ServerFence() = default;
 
@@ -32,7 +18,7 @@ ServerFence::~ServerFence()
 void ServerFence::mark()
 {
     release();
-    xcb_connection_t *connection = qtConnection();
+    xcb_connection_t *connection = qtX11Connection();
     if (!connection)
         return;
     // The cheapest request with an answer.
@@ -45,7 +31,7 @@ bool ServerFence::hasPassed()
 {
     if (!m_pending)
         return true;
-    xcb_connection_t *connection = qtConnection();
+    xcb_connection_t *connection = qtX11Connection();
     void *reply = nullptr;
     xcb_generic_error_t *error = nullptr;
     // A broken connection counts as passed: there is nothing left to wait for.
@@ -61,7 +47,7 @@ void ServerFence::release()
 {
     // An answer never collected would stay queued in xcb.
     if (m_pending) {
-        if (xcb_connection_t *connection = qtConnection())
+        if (xcb_connection_t *connection = qtX11Connection())
             xcb_discard_reply(connection, m_sequence);
         m_pending = false;
     }
