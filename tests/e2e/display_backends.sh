@@ -58,9 +58,7 @@ peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 [ "$peak" -lt $((4 * 1024 * 1024)) ] || fail "32767x32767 host: the process grew to $peak kB"
 [ "$(pixel_difference "$WORK/big1.png" "$WORK/big2.png")" -gt 0 ] || fail "32767x32767 host: the picture stands still"
 kill -TERM "$pid"
-wait_exit_status "$pid" 1 || fail "32767x32767 host: still running a second after SIGTERM"
-[ "$EXIT_STATUS" -eq 0 ] || fail "32767x32767 host: exit code $EXIT_STATUS"
-[ ! -s "$stderr" ] || fail "32767x32767 host: printed: $(cat "$stderr")"
+expect_saver_end "32767x32767 host: SIGTERM ends it" "$pid" "$stderr" >/dev/null
 stop_host
 echo "ok 32767x32767 host: animates, at most $((peak / 1024)) MB, SIGTERM ends it"
 
