@@ -175,13 +175,18 @@ void FractalImage::restart(const QSize &size)
         decltype(m_blocks)().swap(m_blocks);
         decltype(m_real)().swap(m_real);
         decltype(m_imag)().swap(m_imag);
-        m_size = size;
-        m_steps = -1;
-        m_pendingCount = 0;
-        m_pass = Pass::None;
-        m_colourAt = m_colourEnd = 0;
-        return;
+    } else {
+        resizeBuffers(size);
     }
+    m_size = size;
+    m_steps = -1;
+    m_pendingCount = 0;
+    m_pass = Pass::None;
+    m_colourAt = m_colourEnd = 0;
+}
+
+void FractalImage::resizeBuffers(const QSize &size)
+{
     const int w = size.width();
     const int h = size.height();
     const std::size_t pixels = std::size_t(w) * std::size_t(h);
@@ -216,11 +221,6 @@ void FractalImage::restart(const QSize &size)
         m_blocks.clear();
         m_blockShift = shift;
     }
-    m_size = size;
-    m_steps = -1;
-    m_pendingCount = 0;
-    m_pass = Pass::None;
-    m_colourAt = m_colourEnd = 0;
 }
 
 void FractalImage::appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n)

@@ -111,6 +111,9 @@ private:
 
     static QSize computedSize(const QSize &size);
     void restart(const QSize &size);
+    // The buffers, coordinates and image wrapper for a size that is not
+    // empty; throws std::bad_alloc with the previous size's left as they were.
+    void resizeBuffers(const QSize &size);
     void beginPass(int steps);
     bool continuePass(const QDeadlineTimer &deadline);
     bool firstPass(const QDeadlineTimer &deadline);
