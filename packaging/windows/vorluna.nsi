@@ -176,7 +176,7 @@ FunctionEnd
 ; for it and ends with its exit code (1 when the user turned the elevation
 ; down). Started so (${ELEVATED}) and still without the rights, it ends with
 ; a message instead: no administrator at hand (a standard user where UAC is
-; off).
+; off). Uses $R1 and, when it does not return, the other registers.
 Function ${PREFIX}Elevate
     Exch $R0
     UserInfo::GetAccountType
@@ -214,6 +214,10 @@ Function ${PREFIX}Elevate
         MessageBox MB_ICONSTOP "Windows could not start $EXEFILE with an administrator's rights (error $R5)." /SD IDOK
         StrCpy $R0 2
     ${EndIf}
+    System::Free $R4
+    System::Free $R3
+    System::Free $R2
+    System::Free $R1
     SetErrorLevel $R0
     Quit
 FunctionEnd
@@ -236,7 +240,7 @@ Function CurrentUserSid
             System::Call '*$1(p .r2)'
             System::Call 'advapi32::ConvertSidToStringSidW(p r2, *p .r2)i .r3'
             ${If} $3 <> 0
-                System::Call '*$2(&w${NSIS_MAX_STRLEN} .r3)'
+                System::Call 'kernel32::lstrcpynW(w .r3, p r2, i ${NSIS_MAX_STRLEN})'
                 System::Call 'kernel32::LocalFree(p r2)'
             ${Else}
                 StrCpy $3 ""
@@ -300,7 +304,7 @@ Function .onInit
     ${If} ${Errors}
         Call CurrentUserSid
         Pop $SaverUser
-    ${Else}
+    ${ElseIf} $SaverUser != ""
         Push $SaverUser
         Call IsSid
         Pop $0
@@ -310,8 +314,8 @@ Function .onInit
             Quit
         ${EndIf}
     ${EndIf}
-    ; The elevated installer hears whose screen saver to set; /D= comes
-    ; last, as NSIS wants it.
+    ; The elevated installer hears whose screen saver to set (/SAVERUSER=
+    ; with nothing: no one's); /D= comes last, as NSIS wants it.
     Push "$R0 ${ELEVATED} /SAVERUSER=$SaverUser /D=$INSTDIR"
     Call Elevate
     ; Silent installs change the user's screen saver only when asked to; and
