@@ -172,17 +172,18 @@ Function ${PREFIX}SetTitle
 FunctionEnd
 
 ; Returns when this process may write the machine-wide files. Otherwise it
-; runs this program again elevated with the parameters on the stack, waits
-; for it and ends with its exit code (1 when the user turned the elevation
-; down). Started so (${ELEVATED}) and still without the rights, it ends with
-; a message instead: no administrator at hand (a standard user where UAC is
-; off). Uses $R1 and, when it does not return, the other registers.
+; runs the program on the stack elevated with the parameters pushed after it,
+; waits for it and ends with its exit code (1 when the user turned the
+; elevation down). Started so (${ELEVATED}) and still without the rights, it
+; ends with a message instead: no administrator at hand (a standard user
+; where UAC is off). Uses $R1 and, when it does not return, the others.
 Function ${PREFIX}Elevate
     Exch $R0
     UserInfo::GetAccountType
     Pop $R1
     ${If} $R1 == "Admin"
         Pop $R0
+        Pop $R1
         Return
     ${EndIf}
     ${GetParameters} $R1
@@ -193,8 +194,10 @@ Function ${PREFIX}Elevate
         SetErrorLevel 2
         Quit
     ${EndIf}
+    Exch
+    Pop $R2
     System::Call '*(&w6 "runas")p .R1'
-    System::Call '*(&w${NSIS_MAX_STRLEN} "$EXEPATH")p .R2'
+    System::Call '*(&w${NSIS_MAX_STRLEN} "$R2")p .R2'
     System::Call '*(&w${NSIS_MAX_STRLEN} "$R0")p .R3'
     ; SHELLEXECUTEINFOW as 64-bit Windows lays it out (112 bytes, padding
     ; after nShow and dwHotKey written out), with SEE_MASK_NOCLOSEPROCESS
@@ -316,6 +319,7 @@ Function .onInit
     ${EndIf}
     ; The elevated installer hears whose screen saver to set (/SAVERUSER=
     ; with nothing: no one's); /D= comes last, as NSIS wants it.
+    Push $EXEPATH
     Push "$R0 ${ELEVATED} /SAVERUSER=$SaverUser /D=$INSTDIR"
     Call Elevate
     ; Silent installs change the user's screen saver only when asked to; and
@@ -331,11 +335,13 @@ FunctionEnd
 
 Function un.onInit
     SetRegView 64
-    ; The uninstaller runs from its copy in the temporary folder, which NSIS
-    ; started with _?=, the folder to remove (which NSIS takes out of the
-    ; parameters, and wants last).
+    ; This is the uninstaller's copy in the user's temporary folder, which
+    ; the user may write to: the elevated start is of the installed one, in
+    ; Program Files, which makes a copy of its own (and its exit code is
+    ; that of starting the copy).
     ${GetParameters} $R0
-    Push "$R0 ${ELEVATED} _?=$INSTDIR"
+    Push "$INSTDIR\uninstall.exe"
+    Push "$R0 ${ELEVATED}"
     Call un.Elevate
 FunctionEnd
 
