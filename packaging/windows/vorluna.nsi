@@ -82,7 +82,8 @@ Var SaverUser
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "Vorluna is free software under the GNU General Public License, version 3 or later. You need not accept it to use the program."
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
-; The description under the list, which leaves the list the page's width.
+; The description under the list rather than beside it, which leaves the
+; list room for its entries' text.
 !define MUI_COMPONENTSPAGE_SMALLDESC
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SetTitle
 !insertmacro MUI_PAGE_COMPONENTS
