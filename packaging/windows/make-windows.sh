@@ -5,7 +5,10 @@
 #   OUT/vorluna-VERSION-windows-x64.zip   Vorluna.scr, README.txt, LICENSE.txt,
 #                                         THIRD-PARTY-NOTICES.txt, SHA256SUMS.txt
 #   OUT/vorluna-VERSION-setup.exe         the NSIS installer (vorluna.nsi)
-# The text files have Windows line endings. Prints the two paths.
+# The text files have Windows line endings. README.txt is made twice from one
+# source, for the zip and for the installed copy: the lines between @ZIP@ and
+# @END@ go into the first only, those between @INSTALLED@ and @END@ into the
+# second only. Prints the two paths.
 # Usage: packaging/windows/make-windows.sh BIN VERSION OUT
 #   BIN is the folder holding Vorluna.scr (tools/build-windows.sh's build/bin).
 #
@@ -32,8 +35,14 @@ trap 'rm -rf "$stage"' EXIT
 files=(Vorluna.scr README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
 crlf() { sed 's/\r$//; s/$/\r/' "$1"; }
 cp "$bin/Vorluna.scr" "$stage/Vorluna.scr"
-sed "s/@VERSION@/$version/g" "$here/README.txt" >"$stage/README.lf"
+# readme KEEP DROP: the README with the blocks marked KEEP, without those marked DROP.
+readme() {
+    sed -e "/^@$2@\$/,/^@END@\$/d" -e "/^@$1@\$/d" -e '/^@END@$/d' -e "s/@VERSION@/$version/g" "$here/README.txt"
+}
+readme ZIP INSTALLED >"$stage/README.lf"
 crlf "$stage/README.lf" >"$stage/README.txt"
+readme INSTALLED ZIP >"$stage/README.lf"
+crlf "$stage/README.lf" >"$stage/README-installed.txt"
 rm "$stage/README.lf"
 crlf "$src/LICENSE" >"$stage/LICENSE.txt"
 crlf "$src/THIRD-PARTY-NOTICES" >"$stage/THIRD-PARTY-NOTICES.txt"

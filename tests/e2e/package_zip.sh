@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The Windows zip that package_make made: exactly Vorluna.scr, the README, the
 # licence texts and the checksums; the .scr is the build's, byte for byte;
-# the text files have Windows line endings and say what the sources say;
+# the text files have Windows line endings and say what the sources say, the
+# README what is true of the zip;
 # the checksums hold. Also the installer's own resources: the version
 # resource and the application icon.
 source "$(dirname "$0")/lib.sh"
@@ -39,6 +40,17 @@ lf() { tr -d '\r' <"$1"; }
 grep -q "^Version $version\.\$" <(lf "$WORK/zip/README.txt") || fail "README.txt names no version $version"
 ! grep -q '@' <(lf "$WORK/zip/README.txt") || fail "README.txt keeps a placeholder"
 echo "ok the text files have Windows line endings and the sources' text"
+
+# The README of the zip: every text file it names is in the zip; the saver's
+# end and its drawing as they are (the installed README, from the same
+# source, is package_installer's).
+lf "$WORK/zip/README.txt" >"$WORK/readme"
+for name in $(grep -o '[A-Za-z0-9_.-]*\.txt\b' "$WORK/readme" | sort -u); do
+    [ -f "$WORK/zip/$name" ] || fail "README.txt names $name, which the zip does not hold"
+done
+grep -qi 'sustained mouse movement' "$WORK/readme" || fail "README.txt does not say that sustained mouse movement ends the saver"
+! tr '\n' ' ' <"$WORK/readme" | grep -qi 'needs[^.]*OpenGL' || fail "README.txt says the saver needs OpenGL"
+echo "ok README.txt names only files of the zip, and says how the saver ends and draws"
 
 (cd "$WORK/zip" && tr -d '\r' <SHA256SUMS.txt | sha256sum --quiet -c -) || fail "SHA256SUMS.txt does not hold"
 [ "$(tr -d '\r' <"$WORK/zip/SHA256SUMS.txt" | awk '{ print $2 }' | tr '\n' ' ')" \
