@@ -2,14 +2,18 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/startupenvironment.h"
 
+#include "pure/mode.h"
 #include "render/displaychoice.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QStringList>
 
-StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnvironment &environment, Mode mode)
+StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnvironment &environment,
+                                                           const QStringList &arguments)
 {
+    const Mode mode
+        = launchFromCommandLine(arguments, environment.value(QStringLiteral("XSCREENSAVER_WINDOW"))).mode;
     Variables variables;
     const auto unset = [&environment](const char *name) {
         return environment.value(QLatin1String(name)).isEmpty();
@@ -48,8 +52,7 @@ void StartupEnvironment::apply(const QStringList &arguments)
 #ifdef Q_OS_WIN
     Q_UNUSED(arguments)
 #else
-    const Mode mode = launchFromCommandLine(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW")).mode;
-    for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), mode))
+    for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), arguments))
         qputenv(variable.first.constData(), variable.second);
 #endif
 }
