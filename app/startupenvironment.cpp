@@ -9,6 +9,9 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
+
 StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnvironment &environment,
                                                            const QStringList &arguments)
 {
@@ -31,6 +34,13 @@ QtMessageHandler previousHandler = nullptr;
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (StartupEnvironment::isPlatformFailure(type, message)) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        std::fprintf(stderr, "vorluna: cannot open a display for Qt's platform \"%s\"\n",
+                     platform.isEmpty() ? "xcb" : platform.constData());
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     if (!StartupEnvironment::isRuntimeFolderWarning(type, message))
         previousHandler(type, context, message);
 }
@@ -40,6 +50,12 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 bool StartupEnvironment::isRuntimeFolderWarning(QtMsgType type, const QString &message)
 {
     return type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
+bool StartupEnvironment::isPlatformFailure(QtMsgType type, const QString &message)
+{
+    return type == QtFatalMsg
+        && message.startsWith(QLatin1String("This application failed to start because no Qt platform plugin"));
 }
 
 void StartupEnvironment::apply(const QStringList &arguments)

@@ -41,6 +41,11 @@ public:
     static Variables variables(const QProcessEnvironment &environment, const QStringList &arguments);
     // Whether a message of Qt's is the unset runtime folder's warning.
     static bool isRuntimeFolderWarning(QtMsgType type, const QString &message);
+    // Whether a message of Qt's is its fatal one when no platform plugin
+    // could start, that is, no display could be opened: Qt would abort, and
+    // hosts would log a crash. The program prints one line and ends with
+    // exit code 1 instead.
+    static bool isPlatformFailure(QtMsgType type, const QString &message);
     // Sets them, and Qt's attributes, for the command line (arguments as
     // argv gives them; on Windows, where no variable is set, unused); before
     // the QApplication is made.

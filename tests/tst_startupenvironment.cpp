@@ -15,6 +15,8 @@ private slots:
     void variables();
     void runtimeFolderWarning_data();
     void runtimeFolderWarning();
+    void platformFailure_data();
+    void platformFailure();
 };
 
 void TestStartupEnvironment::variables_data()
@@ -91,6 +93,27 @@ void TestStartupEnvironment::runtimeFolderWarning()
     QFETCH(QString, message);
     QFETCH(bool, dropped);
     QCOMPARE(StartupEnvironment::isRuntimeFolderWarning(QtMsgType(type), message), dropped);
+}
+
+void TestStartupEnvironment::platformFailure_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("failure");
+    const QString fatal = QStringLiteral("This application failed to start because no Qt platform plugin could be "
+                                         "initialized. Reinstalling the application may fix this problem.\n\n"
+                                         "Available platform plugins are: wayland, xcb.");
+    QTest::newRow("Qt's fatal message") << int(QtFatalMsg) << fatal << true;
+    QTest::newRow("its text as a warning") << int(QtWarningMsg) << fatal << false;
+    QTest::newRow("another fatal message") << int(QtFatalMsg) << QStringLiteral("ASSERT: \"x\" in file y") << false;
+}
+
+void TestStartupEnvironment::platformFailure()
+{
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(bool, failure);
+    QCOMPARE(StartupEnvironment::isPlatformFailure(QtMsgType(type), message), failure);
 }
 
 QTEST_GUILESS_MAIN(TestStartupEnvironment)
