@@ -74,22 +74,24 @@ DisplayChoice::Backend DisplayChoice::current()
 {
     static const Backend backend = [] {
         const QByteArray forced = qgetenv("VORLUNA_DISPLAY");
-        Backend chosen;
-        if (!forcedBackend(forced, &chosen))
-            return choose(forced, probe());
-        if (chosen == Raster)
+        Backend asked;
+        const bool isForced = forcedBackend(forced, &asked);
+        if (isForced && asked == Raster)
             return Raster;
         // Forced, OpenGL is used however it is offered, so long as it can
         // draw: the context alone is asked, not the X server.
         Report report;
-        probeContext(&report);
-        const QByteArray shortfall = openGLShortfall(report);
-        if (shortfall.isEmpty())
-            return OpenGL;
-        std::fprintf(stderr, "vorluna: VORLUNA_DISPLAY=%s is not used: %s; drawing without OpenGL\n",
-                     forced.constData(), shortfall.constData());
-        std::fflush(stderr);
-        return Raster;
+        if (isForced)
+            probeContext(&report);
+        else
+            report = probe();
+        const Backend chosen = choose(forced, report);
+        if (isForced && chosen != asked) {
+            std::fprintf(stderr, "vorluna: VORLUNA_DISPLAY=%s is not used: %s; drawing without OpenGL\n",
+                         forced.constData(), openGLShortfall(report).constData());
+            std::fflush(stderr);
+        }
+        return chosen;
     }();
     return backend;
 }

@@ -119,6 +119,10 @@ done
 grep -q "^$HACK *+++ exited with 0 +++" "$WORK/strace.log" \
     || fail "on SIGTERM: $(grep "^$HACK *+++" "$WORK/strace.log" || echo 'still running a second later')"
 echo "ok SIGTERM ends Vorluna within a second with exit status 0"
+# Tolerated: the two _NET_WM_STATE client messages that Qt's X11 plugin sends
+# to the root for every window it makes (its window flags, before the window
+# is mapped, QXcbWindow::create), which xsecurelock, listening on the root,
+# logs as unexpected; the program cannot keep Qt from sending them.
 if grep -v '_NET_WM_STATE\|AUTH_TIMEOUT\|auth.* child failed\|XComposite\|saver child' "$log" | grep -q .; then
     fail "xsecurelock logs: $(cat "$log")"
 fi
