@@ -63,12 +63,9 @@ void StartupEnvironment::apply(const QStringList &arguments)
     if (!previousHandler)
         previousHandler = qInstallMessageHandler(messageHandler);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
-    if (DisplayChoice::rasterBeforeStart())
-        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
-#ifdef Q_OS_WIN
-    Q_UNUSED(arguments)
-#else
+    // Set before the display choice, whose probe may load the OpenGL driver.
     for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), arguments))
         qputenv(variable.first.constData(), variable.second);
-#endif
+    if (DisplayChoice::rasterBeforeStart())
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 }

@@ -47,7 +47,9 @@ public:
     // exit code 1 instead.
     static bool isPlatformFailure(QtMsgType type, const QString &message);
     // Sets them, and Qt's attributes, for the command line (arguments as
-    // argv gives them; on Windows, where no variable is set, unused); before
-    // the QApplication is made.
+    // argv gives them); before the QApplication is made. On Windows the
+    // arguments are read once Qt is up and none are given: Mesa's variable
+    // is the one that counts there, under Wine, whose OpenGL is the host's
+    // Mesa.
     static void apply(const QStringList &arguments);
 };
