@@ -10,7 +10,6 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 320x240
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$SRC/tests/lsan.supp:print_suppressions=0
 stderr=$WORK/stderr
 
 # expect_clean_end LABEL PID: PID ends within 10 s, with 0, silently.
