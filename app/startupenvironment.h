@@ -48,8 +48,9 @@ public:
     static bool isPlatformFailure(QtMsgType type, const QString &message);
     // Sets them, and Qt's attributes, for the command line (arguments as
     // argv gives them); before the QApplication is made. On Windows the
-    // arguments are read once Qt is up and none are given: Mesa's variable
-    // is the one that counts there, under Wine, whose OpenGL is the host's
-    // Mesa.
+    // arguments are read once Qt is up and none are given: only Mesa's
+    // variable is set there, for a Mesa installed as Windows' OpenGL. (Under
+    // Wine, Mesa runs on the host's side, whose environment the program's
+    // cannot change: Wine's OpenGL writes its cache there.)
     static void apply(const QStringList &arguments);
 };
