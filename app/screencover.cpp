@@ -23,7 +23,14 @@ ScreenCover::ScreenCover(const QList<QScreen *> &screens, QObject *parent)
         window->winId();
         window->windowHandle()->setScreen(screen);
         window->setGeometry(screen->geometry());
-        window->showFullScreen();
+        // As showFullScreen(), but the activation that it asks for is asked
+        // only where the platform grants it: on X11 without a window manager
+        // it gives the keyboard to the window; Wayland's compositor gives it
+        // itself, and Qt warns that it cannot be asked for.
+        window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+        window->show();
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            window->activateWindow();
         // Without a window manager nothing else moves a full-screen window
         // when its monitor changes mode or place (RandR).
         QtMain *view = window.data();

@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-#include "pure/mode.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -37,12 +35,22 @@ public:
     using Variables = QList<QPair<QByteArray, QByteArray>>;
 
     // The variables to set, given the environment the program was started
-    // in and its mode.
-    static Variables variables(const QProcessEnvironment &environment, Mode mode);
+    // in and its argument list (entry 0 the program): the mode is the one
+    // the run will take, the X11 hosts' forms and XSCREENSAVER_WINDOW
+    // included, as launchFromCommandLine() reads them.
+    static Variables variables(const QProcessEnvironment &environment, const QStringList &arguments);
     // Whether a message of Qt's is the unset runtime folder's warning.
     static bool isRuntimeFolderWarning(QtMsgType type, const QString &message);
-    // Sets them, and Qt's attributes, for the mode the command line asks for
-    // (arguments as argv gives them; on Windows, where no variable is set,
-    // unused); before the QApplication is made.
+    // Whether a message of Qt's is its fatal one when no platform plugin
+    // could start, that is, no display could be opened: Qt would abort, and
+    // hosts would log a crash. The program prints one line and ends with
+    // exit code 1 instead.
+    static bool isPlatformFailure(QtMsgType type, const QString &message);
+    // Sets them, and Qt's attributes, for the command line (arguments as
+    // argv gives them); before the QApplication is made. On Windows the
+    // arguments are read once Qt is up and none are given: only Mesa's
+    // variable is set there, for a Mesa installed as Windows' OpenGL. (Under
+    // Wine, Mesa runs on the host's side, whose environment the program's
+    // cannot change: Wine's OpenGL writes its cache there.)
     static void apply(const QStringList &arguments);
 };

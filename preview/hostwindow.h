@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#ifndef _WIN32
-struct xcb_connection_t;
-#endif
-
 // A window of another program that a native window can be embedded into: the
 // preview pane of the screen-saver host. The handle is the platform's own,
 // held as an integer: an HWND on Windows, an X window id on X11. Plain types
-// only, so the layer builds and is tested without Qt and without widgets.
+// only, so the layer builds and is tested without widgets. On X11 it speaks
+// through Qt's own X connection (qtX11Connection()), so its requests reach the
+// server in order with Qt's: the window is reparented before Qt maps it, and
+// the program opens no second connection. Without that connection (another
+// platform, or a broken one) every call fails.
 //
 // A handle that names no window is a normal input: embedding into it fails,
 // its size cannot be read and it is never visible. On X11 no call prints an
@@ -50,9 +50,4 @@ public:
 
 private:
     Handle m_handle;
-#ifndef _WIN32
-    // A connection of our own to the display Qt uses (DISPLAY): Qt's own is
-    // not public in Qt 5 without the X11 extras module.
-    xcb_connection_t *m_connection = nullptr;
-#endif
 };

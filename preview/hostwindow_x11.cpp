@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "preview/hostwindow.h"
 
+#include "render/x11connection.h"
+
 #include <cstdlib>
-#include <xcb/xcb.h>
 
 // Every request that can fail is made checked, or with a reply, so that an X
 // error comes back to the caller here instead of into the connection's event
@@ -20,7 +21,7 @@ xcb_window_t windowId(HostWindow::Handle handle)
 // The window's attributes, or null when it does not exist; free() the result.
 xcb_get_window_attributes_reply_t *attributes(xcb_connection_t *connection, xcb_window_t window)
 {
-    if (window == XCB_WINDOW_NONE || xcb_connection_has_error(connection))
+    if (!connection || window == XCB_WINDOW_NONE)
         return nullptr;
     xcb_generic_error_t *error = nullptr;
     xcb_get_window_attributes_reply_t *reply = xcb_get_window_attributes_reply(
@@ -46,32 +47,28 @@ bool isRoot(xcb_connection_t *connection, xcb_window_t window)
 
 HostWindow::HostWindow(Handle handle)
     : m_handle(handle)
-    , m_connection(xcb_connect(nullptr, nullptr))
 {
 }
 
-HostWindow::~HostWindow()
-{
-    // xcb_connect() returns an object even when it fails; it is freed the same way.
-    xcb_disconnect(m_connection);
-}
+HostWindow::~HostWindow() = default;
 
 bool HostWindow::embed(Handle child) const
 {
+    xcb_connection_t *connection = qtX11Connection();
     const xcb_window_t host = windowId(m_handle);
     const xcb_window_t window = windowId(child);
     // Only an input-output window can hold a drawable child, and a root
     // window is no host: it is always visible, so nothing would end the view.
-    xcb_get_window_attributes_reply_t *hostAttributes = attributes(m_connection, host);
+    xcb_get_window_attributes_reply_t *hostAttributes = attributes(connection, host);
     const bool canHold = hostAttributes && hostAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
     std::free(hostAttributes);
-    if (!canHold || isRoot(m_connection, host) || window == XCB_WINDOW_NONE)
+    if (!canHold || isRoot(connection, host) || window == XCB_WINDOW_NONE)
         return false;
-    // Waiting for the answer also orders this request before every later one
-    // of Qt's own connection, the map of the shown widget among them: the
-    // window is never mapped on the root first.
-    xcb_generic_error_t *error = xcb_request_check(
-        m_connection, xcb_reparent_window_checked(m_connection, window, host, 0, 0));
+    // On Qt's connection the reparenting comes before every later request of
+    // Qt's, the map of the shown widget among them: the window is never
+    // mapped on the root first. The answer tells whether it was done.
+    xcb_generic_error_t *error
+        = xcb_request_check(connection, xcb_reparent_window_checked(connection, window, host, 0, 0));
     const bool reparented = !error;
     std::free(error);
     return reparented;
@@ -79,12 +76,13 @@ bool HostWindow::embed(Handle child) const
 
 bool HostWindow::clientSize(Size *size) const
 {
+    xcb_connection_t *connection = qtX11Connection();
     const xcb_window_t host = windowId(m_handle);
-    if (host == XCB_WINDOW_NONE || xcb_connection_has_error(m_connection))
+    if (!connection || host == XCB_WINDOW_NONE)
         return false;
     xcb_generic_error_t *error = nullptr;
     xcb_get_geometry_reply_t *geometry
-        = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, host), &error);
+        = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, host), &error);
     std::free(error);
     if (!geometry)
         return false;
@@ -100,7 +98,7 @@ bool HostWindow::isVisible() const
     // Mapped itself: viewable, or unviewable because an ancestor is unmapped
     // (window managers unmap a minimised frame, or all frames of another
     // workspace).
-    xcb_get_window_attributes_reply_t *reply = attributes(m_connection, windowId(m_handle));
+    xcb_get_window_attributes_reply_t *reply = attributes(qtX11Connection(), windowId(m_handle));
     const bool visible = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
     std::free(reply);
     return visible;

@@ -38,10 +38,8 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     HostWindow::Size client;
     m_host.clientSize(&client);
     fillHost(client);
-    // winId() creates the native window, still unshown (on X11 it ends in a
-    // round trip, so the window exists on the server before the layer's own
-    // connection reparents it). Embedded now, it is never mapped as a
-    // top-level window of its own. Qt is not told of the new parent and keeps
+    // winId() creates the native window, still unshown. Embedded now, it is
+    // never mapped as a top-level window of its own. Qt is not told of the new parent and keeps
     // treating the window as top-level.
     m_embedded = m_host.embed(winId());
     // Black from the start, while the first frame is being computed.

@@ -5,26 +5,33 @@
 #include "render/qtfractal.h"
 #include "render/qtrasterfractal.h"
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QProcessEnvironment>
 
-#ifndef Q_OS_WIN
-#include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
-#endif
+#include <cstdio>
 
 DisplayChoice::Backend DisplayChoice::choose(const QByteArray &forced, const Report &report)
 {
     Backend backend;
+    const bool canDraw = openGLShortfall(report).isEmpty();
     if (forcedBackend(forced, &backend))
-        return backend;
-    if (!report.directRendering || !report.context || !report.framebufferObjects || isSoftwareRenderer(report.renderer))
+        return backend == OpenGL && canDraw ? OpenGL : Raster;
+    if (!report.directRendering || !canDraw || isSoftwareRenderer(report.renderer))
         return Raster;
+    return OpenGL;
+}
+
+QByteArray DisplayChoice::openGLShortfall(const Report &report)
+{
+    if (!report.context)
+        return "no OpenGL context could be made";
+    const QByteArray version = "OpenGL " + QByteArray::number(report.majorVersion) + '.'
+        + QByteArray::number(report.minorVersion);
     // Buffer objects are OpenGL 1.5; the texture's BGRA upload is 1.2.
-    const bool newEnough = report.majorVersion > 1 || (report.majorVersion == 1 && report.minorVersion >= 5);
-    return newEnough ? OpenGL : Raster;
+    if (report.majorVersion < 1 || (report.majorVersion == 1 && report.minorVersion < 5))
+        return version + " is older than 1.5";
+    if (!report.framebufferObjects)
+        return version + " has no framebuffer objects";
+    return QByteArray();
 }
 
 bool DisplayChoice::isSoftwareRenderer(const QByteArray &renderer)
@@ -50,106 +57,43 @@ bool DisplayChoice::forcedBackend(const QByteArray &forced, Backend *backend)
     return true;
 }
 
-#ifndef Q_OS_WIN
-namespace {
-
-// Whether the X server of DISPLAY offers DRI3 or DRI2; true when it cannot
-// be reached (Qt will say why).
-bool askXServer()
+bool DisplayChoice::usesX11(const QProcessEnvironment &environment)
 {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    bool offered = xcb_connection_has_error(connection) != 0;
-    for (const char *name : {"DRI3", "DRI2"}) {
-        if (offered)
-            break;
-        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
-            connection, xcb_query_extension(connection, uint16_t(std::strlen(name)), name), nullptr);
-        offered = reply && reply->present;
-        std::free(reply);
-    }
-    xcb_disconnect(connection);
-    return offered;
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    // "xcb", or "xcb:" and the plugin's options; a list ("xcb;wayland") may
+    // fall back to another.
+    if (!platform.isEmpty())
+        return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("xcb:"));
+    // Qt itself goes to Wayland in a Wayland session (outside GNOME); a
+    // compositor named is taken as such a session too.
+    return environment.value(QStringLiteral("XDG_SESSION_TYPE")) != QLatin1String("wayland")
+        && environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
 }
-
-// Whether the X server of DISPLAY offers DRI3 or DRI2; true when it cannot
-// be asked (no X server, or another platform asked for). Asked once.
-bool xServerOffersDirectRendering()
-{
-    static const bool offered = [] {
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        const bool x11 = platform.isEmpty() ? qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                                            : platform.startsWith("xcb");
-        if (!x11 || qEnvironmentVariableIsEmpty("DISPLAY"))
-            return true;
-        return askXServer();
-    }();
-    return offered;
-}
-
-} // namespace
-#endif
-
-DisplayChoice::Report DisplayChoice::probe()
-{
-    Report report;
-#ifndef Q_OS_WIN
-    report.directRendering = xServerOffersDirectRendering();
-    if (!report.directRendering)
-        return report;
-#endif
-    probeContext(&report);
-    return report;
-}
-
-#ifndef Q_OS_WIN
-void DisplayChoice::probeContext(Report *report)
-{
-    QOpenGLContext context;
-    if (!context.create())
-        return;
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface))
-        return;
-    report->context = true;
-    QOpenGLFunctions *functions = context.functions();
-    report->renderer = QByteArray(reinterpret_cast<const char *>(functions->glGetString(GL_RENDERER)));
-    // Qt reads GL_VERSION into the context's format.
-    report->majorVersion = context.format().majorVersion();
-    report->minorVersion = context.format().minorVersion();
-    report->framebufferObjects = functions->hasOpenGLFeature(QOpenGLFunctions::Framebuffers);
-    functions->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &report->maxTextureSize);
-    GLint viewport[2] = {0, 0};
-    functions->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    report->maxViewport = QSize(viewport[0], viewport[1]);
-    context.doneCurrent();
-}
-#endif
 
 DisplayChoice::Backend DisplayChoice::current()
 {
     static const Backend backend = [] {
         const QByteArray forced = qgetenv("VORLUNA_DISPLAY");
-        Backend chosen;
-        if (forcedBackend(forced, &chosen))
-            return chosen;
-        return choose(forced, probe());
+        Backend asked;
+        const bool isForced = forcedBackend(forced, &asked);
+        if (isForced && asked == Raster)
+            return Raster;
+        // Forced, OpenGL is used however it is offered, so long as it can
+        // draw: the context alone is asked, not the X server.
+        Report report;
+        if (isForced)
+            probeContext(&report);
+        else
+            report = probe();
+        const Backend chosen = choose(forced, report);
+        if (isForced && chosen != asked) {
+            std::fprintf(stderr, "vorluna: VORLUNA_DISPLAY=%s is not used: %s; drawing without OpenGL\n",
+                         forced.constData(), openGLShortfall(report).constData());
+            std::fflush(stderr);
+        }
+        return chosen;
     }();
     return backend;
-}
-
-bool DisplayChoice::rasterBeforeStart()
-{
-    Backend forced;
-    if (forcedBackend(qgetenv("VORLUNA_DISPLAY"), &forced))
-        return forced == Raster;
-#ifdef Q_OS_WIN
-    // WGL needs no QGuiApplication: the whole choice is made now.
-    return current() == Raster;
-#else
-    return !xServerOffersDirectRendering();
-#endif
 }
 
 FractalView *DisplayChoice::createView(QWidget *parent)

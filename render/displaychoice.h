@@ -6,6 +6,7 @@
 #include <QSize>
 
 class FractalView;
+class QProcessEnvironment;
 class QWidget;
 
 // Which way the views draw: through OpenGL, as QtFractal does, or with
@@ -18,7 +19,9 @@ class QWidget;
 // upload, the mipmaps and the composition), so there the raster view is used.
 //
 // VORLUNA_DISPLAY=gl or raster forces one (any case); any other value, or
-// none, lets the program choose.
+// none, lets the program choose. OpenGL forced where it cannot draw at all
+// (no context, too old, no framebuffer objects) would leave a black screen:
+// the raster view is used then, and one line on standard error says why.
 class DisplayChoice
 {
 public:
@@ -40,8 +43,22 @@ public:
         QSize maxViewport;           // GL_MAX_VIEWPORT_DIMS
     };
 
+    // What the X server Qt is to draw on answers, asked once, before Qt
+    // starts (one connection, opened and closed at once).
+    struct XServer
+    {
+        bool used = false;            // Qt will draw on X11 (usesX11)
+        QByteArray display;           // DISPLAY: the server to open
+        bool reached = false;         // it accepted a connection
+        bool directRendering = false; // it offers DRI3 or DRI2
+    };
+
     // The rule, free of any OpenGL call: forced is VORLUNA_DISPLAY's value.
     static Backend choose(const QByteArray &forced, const Report &report);
+    // Why the view's OpenGL calls cannot draw with what the report tells, in
+    // a few words ("OpenGL 1.4 has no framebuffer objects"); empty when they
+    // can, however slowly (a software rasteriser).
+    static QByteArray openGLShortfall(const Report &report);
     // Whether a GL_RENDERER string names a software rasteriser: Mesa's
     // llvmpipe, softpipe and swrast, Windows' "GDI Generic" (OpenGL 1.1)
     // and the Microsoft Basic Render Driver.
@@ -49,6 +66,15 @@ public:
     // The rule for a forced value alone: true, with backend set, when
     // forced names a back-end, so that no context need be probed.
     static bool forcedBackend(const QByteArray &forced, Backend *backend);
+
+    // Whether Qt will draw on X11, as the environment tells before Qt
+    // starts: QT_QPA_PLATFORM naming xcb alone, or naming nothing outside a
+    // Wayland session (no XDG_SESSION_TYPE=wayland, no WAYLAND_DISPLAY).
+    // False wherever Qt may choose another platform: nothing is asked of an
+    // X server then, and nothing is concluded from its absence.
+    static bool usesX11(const QProcessEnvironment &environment);
+    // The X server's answer for this process; on Windows, never used.
+    static XServer xServer();
 
     // Asks the X server for direct rendering, then (where there is some)
     // makes a context on an offscreen surface and reads it; a report with
@@ -64,11 +90,12 @@ public:
 
     // The back-end of this process: the first call decides (reading
     // VORLUNA_DISPLAY, probing OpenGL when needed), later calls repeat it.
+    // Where OpenGL is forced but falls short, it prints one line saying why.
     static Backend current();
     // Whether the raster back-end is certain before Qt starts: forced, an X
-    // server without direct rendering (DISPLAY, no Wayland platform asked
-    // for), or on Windows the whole choice. Qt's windows then need not be
-    // made ready for OpenGL: on X11 that loads Mesa (about 150 ms for its
+    // server without direct rendering (usesX11), or on Windows the whole
+    // choice, forced OpenGL included. Qt's windows then need not be made
+    // ready for OpenGL: on X11 that loads Mesa (about 150 ms for its
     // software rasteriser), and on Windows Qt's set-up of an old OpenGL
     // (without WGL's pixel-format extension) calls a null pointer.
     static bool rasterBeforeStart();

@@ -87,3 +87,22 @@ void DisplayChoice::probeContext(Report *report)
     report->maxTextureSize = maxTexture;
     report->maxViewport = QSize(viewport[0], viewport[1]);
 }
+
+DisplayChoice::XServer DisplayChoice::xServer()
+{
+    return XServer();
+}
+
+DisplayChoice::Report DisplayChoice::probe()
+{
+    Report report;
+    probeContext(&report);
+    return report;
+}
+
+bool DisplayChoice::rasterBeforeStart()
+{
+    // WGL needs no QGuiApplication: the whole choice is made now, forced
+    // OpenGL included, so that Qt never sets up an OpenGL that falls short.
+    return current() == Raster;
+}

@@ -14,6 +14,10 @@ class TestDisplayChoice : public QObject
 private slots:
     void choose_data();
     void choose();
+    void shortfall_data();
+    void shortfall();
+    void usesX11_data();
+    void usesX11();
     void probedHere();
 };
 
@@ -44,12 +48,18 @@ void TestDisplayChoice::choose_data()
     QTest::newRow("X server without direct rendering")
         << QByteArray() << false << false << QByteArray() << 0 << 0 << false << raster;
     QTest::newRow("forced gl without direct rendering")
-        << QByteArray("gl") << false << false << QByteArray() << 0 << 0 << false << gl;
+        << QByteArray("gl") << false << true << llvmpipe << 4 << 5 << true << gl;
+    QTest::newRow("forced gl, no context") << QByteArray("gl") << true << false << QByteArray() << 0 << 0 << false << raster;
+    QTest::newRow("forced gl, OpenGL 1.1") << QByteArray("gl") << true << true << QByteArray("GDI Generic") << 1 << 1
+                                           << true << raster;
+    QTest::newRow("forced gl, OpenGL 1.5") << QByteArray("gl") << true << true << gpu << 1 << 5 << true << gl;
+    QTest::newRow("forced gl, no framebuffer objects")
+        << QByteArray("gl") << true << true << llvmpipe << 2 << 1 << false << raster;
     QTest::newRow("no context") << QByteArray() << true << false << QByteArray() << 0 << 0 << false << raster;
     QTest::newRow("OpenGL 1.4") << QByteArray() << true << true << gpu << 1 << 4 << true << raster;
     QTest::newRow("no framebuffer objects") << QByteArray() << true << true << gpu << 2 << 1 << false << raster;
     QTest::newRow("forced gl over llvmpipe") << QByteArray("gl") << true << true << llvmpipe << 4 << 5 << true << gl;
-    QTest::newRow("forced GL, any case") << QByteArray("GL") << true << false << QByteArray() << 0 << 0 << false << gl;
+    QTest::newRow("forced GL, any case") << QByteArray("GL") << true << true << llvmpipe << 4 << 5 << true << gl;
     QTest::newRow("forced raster over hardware") << QByteArray("raster") << true << true << gpu << 4 << 6 << true << raster;
     QTest::newRow("unknown value chooses") << QByteArray("opengl") << true << true << gpu << 4 << 6 << true << gl;
     QTest::newRow("unknown value, llvmpipe") << QByteArray(" raster") << true << true << llvmpipe << 4 << 5 << true << raster;
@@ -75,6 +85,69 @@ void TestDisplayChoice::choose()
     QCOMPARE(DisplayChoice::choose(forced, report), expected);
 }
 
+void TestDisplayChoice::shortfall_data()
+{
+    QTest::addColumn<bool>("context");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("fbo");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("enough") << true << 1 << 5 << true << QByteArray();
+    QTest::newRow("no context") << false << 0 << 0 << false << QByteArray("no OpenGL context could be made");
+    QTest::newRow("too old, also without objects") << true << 1 << 4 << false << QByteArray("OpenGL 1.4 is older than 1.5");
+    QTest::newRow("Windows' own") << true << 1 << 1 << true << QByteArray("OpenGL 1.1 is older than 1.5");
+    QTest::newRow("no framebuffer objects")
+        << true << 2 << 1 << false << QByteArray("OpenGL 2.1 has no framebuffer objects");
+}
+
+void TestDisplayChoice::shortfall()
+{
+    QFETCH(bool, context);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, fbo);
+    QFETCH(QByteArray, expected);
+    DisplayChoice::Report report;
+    report.context = context;
+    report.majorVersion = major;
+    report.minorVersion = minor;
+    report.framebufferObjects = fbo;
+    QCOMPARE(DisplayChoice::openGLShortfall(report), expected);
+}
+
+void TestDisplayChoice::usesX11_data()
+{
+    // Whether the X server is asked before Qt starts (for direct rendering,
+    // and whether it can be opened at all).
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<bool>("x11");
+    const QString display = QStringLiteral("DISPLAY=:0");
+    const QString compositor = QStringLiteral("WAYLAND_DISPLAY=wayland-0");
+    QTest::newRow("X11 session") << QStringList{display, QStringLiteral("XDG_SESSION_TYPE=x11")} << true;
+    QTest::newRow("bare X server") << QStringList{display} << true;
+    QTest::newRow("no display named at all") << QStringList{} << true;
+    QTest::newRow("Wayland compositor named") << QStringList{display, compositor} << false;
+    QTest::newRow("Wayland session") << QStringList{display, QStringLiteral("XDG_SESSION_TYPE=wayland")} << false;
+    QTest::newRow("xcb asked for in a Wayland session")
+        << QStringList{display, compositor, QStringLiteral("QT_QPA_PLATFORM=xcb")} << true;
+    QTest::newRow("xcb with options") << QStringList{display, QStringLiteral("QT_QPA_PLATFORM=xcb:nograb")} << true;
+    QTest::newRow("wayland asked for") << QStringList{display, QStringLiteral("QT_QPA_PLATFORM=wayland")} << false;
+    QTest::newRow("xcb, then wayland") << QStringList{display, QStringLiteral("QT_QPA_PLATFORM=xcb;wayland")} << false;
+    QTest::newRow("offscreen") << QStringList{display, QStringLiteral("QT_QPA_PLATFORM=offscreen")} << false;
+    QTest::newRow("empty values count as unset")
+        << QStringList{display, QStringLiteral("WAYLAND_DISPLAY="), QStringLiteral("QT_QPA_PLATFORM=")} << true;
+}
+
+void TestDisplayChoice::usesX11()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, x11);
+    QProcessEnvironment given;
+    for (const QString &variable : environment)
+        given.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    QCOMPARE(DisplayChoice::usesX11(given), x11);
+}
+
 void TestDisplayChoice::probedHere()
 {
     // This machine's OpenGL as a context reports it; ctest also runs this
@@ -97,8 +170,8 @@ void TestDisplayChoice::probedHere()
         QVERIFY(report.maxTextureSize >= 4096);
         QVERIFY(report.maxViewport.width() >= 4096);
     }
-    if (report.context && !DisplayChoice::isSoftwareRenderer(report.renderer) && report.framebufferObjects
-        && (report.majorVersion > 1 || report.minorVersion >= 5)) {
+    if (report.context && !DisplayChoice::isSoftwareRenderer(report.renderer)
+        && DisplayChoice::openGLShortfall(report).isEmpty()) {
         QCOMPARE(DisplayChoice::choose(QByteArray(), report), DisplayChoice::OpenGL);
     } else {
         QCOMPARE(DisplayChoice::choose(QByteArray(), report), DisplayChoice::Raster);

@@ -7,7 +7,8 @@
 #include <xcb/xcb.h>
 
 // The X11 host-window layer against a real X server: windows are made here
-// on a connection of the test's own, as another program would make them.
+// on a connection of the test's own, as another program would make them; the
+// layer speaks through the application's, Qt's.
 class TestHostWindow : public QObject
 {
     Q_OBJECT
@@ -192,5 +193,5 @@ void TestHostWindow::badHandles()
     xcb_destroy_window(m_connection, child);
 }
 
-QTEST_GUILESS_MAIN(TestHostWindow)
+QTEST_MAIN(TestHostWindow)
 #include "tst_hostwindow.moc"

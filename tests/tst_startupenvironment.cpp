@@ -5,8 +5,6 @@
 #include <QProcessEnvironment>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(Mode)
-
 // What the program sets in its environment before Qt starts.
 class TestStartupEnvironment : public QObject
 {
@@ -17,12 +15,14 @@ private slots:
     void variables();
     void runtimeFolderWarning_data();
     void runtimeFolderWarning();
+    void platformFailure_data();
+    void platformFailure();
 };
 
 void TestStartupEnvironment::variables_data()
 {
     QTest::addColumn<QStringList>("environment"); // NAME=value
-    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QStringList>("arguments");   // after the program's own
     QTest::addColumn<QStringList>("set");
 
     const QString display = QStringLiteral("DISPLAY=:0");
@@ -31,27 +31,46 @@ void TestStartupEnvironment::variables_data()
     const QString noBus = QStringLiteral("DBUS_SESSION_BUS_ADDRESS=disabled:");
     const QString noCache = QStringLiteral("MESA_SHADER_CACHE_DISABLE=true");
     const QString cacheSet = QStringLiteral("MESA_SHADER_CACHE_DISABLE=false");
-    QTest::newRow("desktop session") << QStringList{display, runtime, bus} << Mode::Saver << QStringList{noCache};
+    const QString hostWindow = QStringLiteral("XSCREENSAVER_WINDOW=0x400007");
+    // A minimal host environment: no bus, Mesa's cache chosen, so that only
+    // the bus's variable depends on the mode.
+    const QStringList host{display, cacheSet};
+    QTest::newRow("desktop session") << QStringList{display, runtime, bus} << QStringList{"/s"} << QStringList{noCache};
     QTest::newRow("Mesa's cache chosen by the user")
-        << QStringList{display, runtime, bus, cacheSet} << Mode::Saver << QStringList{};
-    QTest::newRow("no bus: saver") << QStringList{display, runtime, cacheSet} << Mode::Saver << QStringList{noBus};
-    QTest::newRow("no bus: preview") << QStringList{display, runtime, cacheSet} << Mode::Preview << QStringList{noBus};
-    QTest::newRow("no bus: settings keeps it")
-        << QStringList{display, runtime, cacheSet} << Mode::Settings << QStringList{};
+        << QStringList{display, runtime, bus, cacheSet} << QStringList{"/s"} << QStringList{};
     QTest::newRow("empty bus counts as none") << QStringList{display, QStringLiteral("DBUS_SESSION_BUS_ADDRESS=")}
-                                              << Mode::Saver << QStringList{noCache, noBus};
+                                              << QStringList{"/s"} << QStringList{noCache, noBus};
+    // Without a bus, the saver and the preview in every form of the hosts
+    // start none; the settings dialog keeps the bus for its About link.
+    QTest::newRow("/s") << host << QStringList{"/s"} << QStringList{noBus};
+    QTest::newRow("/p ID") << host << QStringList{"/p", "123"} << QStringList{noBus};
+    QTest::newRow("--root") << host << QStringList{"--root"} << QStringList{noBus};
+    QTest::newRow("-root") << host << QStringList{"-root"} << QStringList{noBus};
+    QTest::newRow("--fps --root") << host << QStringList{"--fps", "--root"} << QStringList{noBus};
+    QTest::newRow("--window-id ID") << host << QStringList{"--window-id", "0x400007"} << QStringList{noBus};
+    QTest::newRow("-window-id ID") << host << QStringList{"-window-id", "4194311"} << QStringList{noBus};
+    QTest::newRow("--window-id=ID") << host << QStringList{"--window-id=0x400007"} << QStringList{noBus};
+    QTest::newRow("XSCREENSAVER_WINDOW, no argument")
+        << (host + QStringList{hostWindow}) << QStringList{} << QStringList{noBus};
+    QTest::newRow("XSCREENSAVER_WINDOW over /c")
+        << (host + QStringList{hostWindow}) << QStringList{"/c"} << QStringList{noBus};
+    QTest::newRow("/c") << host << QStringList{"/c"} << QStringList{};
+    QTest::newRow("no argument") << host << QStringList{} << QStringList{};
+    QTest::newRow("--fps alone") << host << QStringList{"--fps"} << QStringList{};
+    QTest::newRow("empty XSCREENSAVER_WINDOW counts as unset")
+        << (host + QStringList{QStringLiteral("XSCREENSAVER_WINDOW=")}) << QStringList{} << QStringList{};
 }
 
 void TestStartupEnvironment::variables()
 {
     QFETCH(QStringList, environment);
-    QFETCH(Mode, mode);
+    QFETCH(QStringList, arguments);
     QFETCH(QStringList, set);
     QProcessEnvironment given;
     for (const QString &variable : environment)
         given.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     QStringList actual;
-    for (const auto &variable : StartupEnvironment::variables(given, mode))
+    for (const auto &variable : StartupEnvironment::variables(given, QStringList{"vorluna"} + arguments))
         actual << QString::fromLatin1(variable.first + '=' + variable.second);
     QCOMPARE(actual, set);
 }
@@ -74,6 +93,27 @@ void TestStartupEnvironment::runtimeFolderWarning()
     QFETCH(QString, message);
     QFETCH(bool, dropped);
     QCOMPARE(StartupEnvironment::isRuntimeFolderWarning(QtMsgType(type), message), dropped);
+}
+
+void TestStartupEnvironment::platformFailure_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("failure");
+    const QString fatal = QStringLiteral("This application failed to start because no Qt platform plugin could be "
+                                         "initialized. Reinstalling the application may fix this problem.\n\n"
+                                         "Available platform plugins are: wayland, xcb.");
+    QTest::newRow("Qt's fatal message") << int(QtFatalMsg) << fatal << true;
+    QTest::newRow("its text as a warning") << int(QtWarningMsg) << fatal << false;
+    QTest::newRow("another fatal message") << int(QtFatalMsg) << QStringLiteral("ASSERT: \"x\" in file y") << false;
+}
+
+void TestStartupEnvironment::platformFailure()
+{
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(bool, failure);
+    QCOMPARE(StartupEnvironment::isPlatformFailure(QtMsgType(type), message), failure);
 }
 
 QTEST_GUILESS_MAIN(TestStartupEnvironment)

@@ -5,7 +5,8 @@
 # OpenGL cannot serve (Mesa made an OpenGL 1.4 without framebuffer objects;
 # indirect rendering, where no context can be made), the screen shows a frame
 # of the animation pixel for pixel, a key ends the saver at once with exit
-# code 0, and nothing is printed. Then the limits: a preview host of 32767 x
+# code 0, and nothing is printed. OpenGL forced under those overrides prints
+# one line that says why it is not used, and the raster view draws. Then the limits: a preview host of 32767 x
 # 32767 pixels (the most X allows) is filled without the process growing to
 # gigabytes, keeps animating and ends on SIGTERM within a second; and a
 # SIGTERM or a key while the first frames of a 3840x2160 screen are being made
@@ -17,7 +18,9 @@ start_xvfb "$size"
 stderr=$WORK/stderr
 
 # saver_shows_frame LABEL ENV...: the saver, run with ENV, shows an exact frame
-# and ends on a key.
+# and ends on a key, printing SAYS (nothing unless set) and no more, but for
+# Mesa's own warnings about the test's overrides.
+SAYS=
 saver_shows_frame() {
     local label=$1 attempt started pid window shot last frame=
     shift
@@ -31,7 +34,11 @@ saver_shows_frame() {
         screenshot_regions "$shot" "$size+0+0" || fail "$label: the window shows nothing"
         last=$((($(date +%s%N) - started) / 95000000 + 1))
         xdotool key space
-        expect_saver_end "$label: ends on a key" "$pid" "$stderr" >/dev/null
+        wait_exit_status "$pid" 1 || fail "$label: still running a second after a key"
+        [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS after a key"
+        [ "$(grep -v "^Warning: extension '.*' cannot be disabled$" "$stderr" || true)" = "$SAYS" ] \
+            || fail "$label: printed: $(cat "$stderr")"
+        [ -z "$(display_processes Vorluna.scr)" ] || fail "$label: a Vorluna process is left"
         frame=$(matching_frame "$shot-1.png" "$size" "$last") && break
     done
     [ -n "$frame" ] || fail "$label: screenshot equals no frame 1..$last: $(explain_mismatch "$shot-1.png" "$size" "$last")"
@@ -43,6 +50,17 @@ saver_shows_frame "raster forced" VORLUNA_DISPLAY=raster
 saver_shows_frame "automatic, OpenGL 1.4 without framebuffer objects" MESA_GL_VERSION_OVERRIDE=1.4 \
     "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object"
 saver_shows_frame "automatic, indirect rendering" LIBGL_ALWAYS_INDIRECT=1
+# OpenGL forced where it cannot draw: one line says why, and the raster view
+# draws.
+fallback="drawing without OpenGL"
+SAYS="vorluna: VORLUNA_DISPLAY=gl is not used: OpenGL 2.1 has no framebuffer objects; $fallback"
+saver_shows_frame "OpenGL forced, no framebuffer objects" VORLUNA_DISPLAY=gl \
+    "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object"
+SAYS="vorluna: VORLUNA_DISPLAY=gl is not used: OpenGL 1.4 is older than 1.5; $fallback"
+saver_shows_frame "OpenGL forced, OpenGL 1.4" VORLUNA_DISPLAY=gl MESA_GL_VERSION_OVERRIDE=1.4
+SAYS="vorluna: VORLUNA_DISPLAY=gl is not used: no OpenGL context could be made; $fallback"
+saver_shows_frame "OpenGL forced, indirect rendering" VORLUNA_DISPLAY=gl LIBGL_ALWAYS_INDIRECT=1
+SAYS=
 
 # --- A host of 32767 x 32767 pixels -----------------------------------------
 start_host 10 "$BIN/previewhost" 32767 32767 0 0

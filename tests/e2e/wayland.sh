@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Run by hand under a Wayland compositor (Weston, headless) through Qt's
 # Wayland plugin: the saver covers the output with the animation's frames
-# and ends on SIGTERM with exit code 0, the settings dialog runs, and the
-# preview forms, whose window ids mean nothing there, end at once, silently.
+# and ends on SIGTERM with exit code 0 without a word, the settings dialog
+# runs, and the preview forms, whose window ids mean nothing there, end at
+# once, silently.
 source "$(dirname "$0")/lib.sh"
 
 command -v weston >/dev/null || skip "weston is not installed"
@@ -51,7 +52,9 @@ echo "ok /s covers the output with frame $frame"
 kill -TERM "$pid"
 wait_exit_status "$pid" 2 || fail "/s: still running after SIGTERM"
 [ "$EXIT_STATUS" -eq 0 ] || fail "/s: exit code $EXIT_STATUS after SIGTERM"
-echo "ok /s ends on SIGTERM with exit code 0"
+# Nothing of Qt's either: no activation is asked for, which Wayland refuses.
+[ ! -s "$stderr" ] || fail "/s printed: $(cat "$stderr")"
+echo "ok /s ends on SIGTERM with exit code 0, nothing printed"
 
 "$BIN/Vorluna.scr" /c 2>"$stderr" &
 pid=$!

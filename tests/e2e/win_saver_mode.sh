@@ -6,7 +6,8 @@
 # computes it at the screen's size; a key press or a click ends the program
 # within a second with exit code 0. So it is with either way of drawing forced
 # (VORLUNA_DISPLAY), and with the automatic choice where Wine's OpenGL (the
-# host's Mesa) reports itself as OpenGL 1.4. (Mesa's framebuffer-object
+# host's Mesa) reports itself as OpenGL 1.4; OpenGL forced where it reports
+# 1.1 says why in one line and draws without it. (Mesa's framebuffer-object
 # extensions cannot be taken away here as well: Wine's own OpenGL layer then
 # crashes as the program starts, whichever way it draws.)
 source "$(dirname "$0")/lib.sh"
@@ -100,3 +101,13 @@ for row in "OpenGL forced|VORLUNA_DISPLAY=gl" "raster forced|VORLUNA_DISPLAY=ras
     xdotool key space
     expect_scr_end "${fields[0]}: key press" 1
 done
+
+# OpenGL forced where Wine's OpenGL is 1.1: one line says why it is not used,
+# and the raster view draws.
+shows_frame "OpenGL forced, OpenGL 1.1" VORLUNA_DISPLAY=gl MESA_GL_VERSION_OVERRIDE=1.1
+xdotool key space
+expect_scr_end "OpenGL forced, OpenGL 1.1: key press" 1
+said=$(tr -d '\r' <"$WORK/scr.err" | grep -v '^$' || true)
+[ "$said" = "vorluna: VORLUNA_DISPLAY=gl is not used: OpenGL 1.1 is older than 1.5; drawing without OpenGL" ] \
+    || fail "OpenGL forced, OpenGL 1.1: printed: $said"
+echo "ok OpenGL forced, OpenGL 1.1: one line says why"

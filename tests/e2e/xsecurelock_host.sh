@@ -6,7 +6,8 @@
 # shows a frame. When the authentication prompt closes (a key press opens it,
 # a one-second timeout closes it), xsecurelock resets its saver with SIGUSR1:
 # Vorluna keeps running and starts its cycle over. SIGTERM, which ends a
-# saver at unlock, ends it with exit status 0. (The lock cannot be undone
+# saver at unlock, ends it with exit status 0. xsecurelock logs nothing about
+# Vorluna's windows. (The lock cannot be undone
 # here, as no password is known, so the test sends that SIGTERM itself.)
 # strace watches the saver for the signals it gets and its exit status (the
 # saver has a child of xsecurelock's own, prgp_placeholder, that strace
@@ -119,6 +120,10 @@ done
 grep -q "^$HACK *+++ exited with 0 +++" "$WORK/strace.log" \
     || fail "on SIGTERM: $(grep "^$HACK *+++" "$WORK/strace.log" || echo 'still running a second later')"
 echo "ok SIGTERM ends Vorluna within a second with exit status 0"
-if grep -v '_NET_WM_STATE\|AUTH_TIMEOUT\|auth.* child failed\|XComposite\|saver child' "$log" | grep -q .; then
+# Nothing about Vorluna's windows either: Qt's X11 plugin would send two
+# _NET_WM_STATE client messages to the root for each window it makes, which
+# xsecurelock logs as unexpected (app/netwmstatefilter_x11.cpp).
+if grep -v 'AUTH_TIMEOUT\|auth.* child failed\|XComposite\|saver child' "$log" | grep -q .; then
     fail "xsecurelock logs: $(cat "$log")"
 fi
+echo "ok xsecurelock logs nothing about Vorluna"

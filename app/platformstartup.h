@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
+#pragma once
+
+#include "pure/mode.h"
+
+#include <optional>
+
+// What the start and the end of a run need of the platform, one source a
+// platform: on X11 the hosts' signals, their command-line forms and
+// environment, --version and --help without a display, and a display that
+// cannot be opened; on Windows the screen-saver rule alone. main() calls the
+// three in order and stays free of platform code.
+class PlatformStartup
+{
+public:
+    // Before the QApplication is made: catches the hosts' signals, answers
+    // what needs no display, checks the display Qt is to open where that can
+    // be known, and sets up the environment (StartupEnvironment). The exit
+    // code when the run ends here, with its one line printed; nothing when
+    // Qt is to start.
+    static std::optional<int> beforeApplication(int argc, char *argv[]);
+    // Once the QApplication exists: what the run is asked to do, from the
+    // command line and, on X11, the host's environment. On X11 the hosts'
+    // signals are delivered from here on, on the application's event loop.
+    static Launch launch();
+    // Ends the saver or the preview once its event loop has returned, with
+    // its exit code; see the platform's source for why.
+    static int endAtOnce(int code);
+};

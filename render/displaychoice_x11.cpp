@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
+#include "render/displaychoice.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QProcessEnvironment>
+
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+DisplayChoice::XServer DisplayChoice::xServer()
+{
+    static const XServer server = [] {
+        XServer answer;
+        answer.used = usesX11(QProcessEnvironment::systemEnvironment());
+        answer.display = qgetenv("DISPLAY");
+        if (!answer.used || answer.display.isEmpty())
+            return answer;
+        xcb_connection_t *connection = xcb_connect(answer.display.constData(), nullptr);
+        answer.reached = xcb_connection_has_error(connection) == 0;
+        for (const char *name : {"DRI3", "DRI2"}) {
+            if (!answer.reached || answer.directRendering)
+                break;
+            xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
+                connection, xcb_query_extension(connection, uint16_t(std::strlen(name)), name), nullptr);
+            answer.directRendering = reply && reply->present;
+            std::free(reply);
+        }
+        // xcb_connect() returns an object even when it fails; it is freed the same way.
+        xcb_disconnect(connection);
+        return answer;
+    }();
+    return server;
+}
+
+namespace {
+
+// True where the X server offers direct rendering, and wherever it cannot be
+// asked (another platform, or no server: the start-up says so).
+bool offersDirectRendering()
+{
+    const DisplayChoice::XServer server = DisplayChoice::xServer();
+    return !server.used || !server.reached || server.directRendering;
+}
+
+} // namespace
+
+DisplayChoice::Report DisplayChoice::probe()
+{
+    Report report;
+    report.directRendering = offersDirectRendering();
+    if (report.directRendering)
+        probeContext(&report);
+    return report;
+}
+
+void DisplayChoice::probeContext(Report *report)
+{
+    QOpenGLContext context;
+    if (!context.create())
+        return;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return;
+    report->context = true;
+    QOpenGLFunctions *functions = context.functions();
+    report->renderer = QByteArray(reinterpret_cast<const char *>(functions->glGetString(GL_RENDERER)));
+    // Qt reads GL_VERSION into the context's format.
+    report->majorVersion = context.format().majorVersion();
+    report->minorVersion = context.format().minorVersion();
+    report->framebufferObjects = functions->hasOpenGLFeature(QOpenGLFunctions::Framebuffers);
+    functions->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &report->maxTextureSize);
+    GLint viewport[2] = {0, 0};
+    functions->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    report->maxViewport = QSize(viewport[0], viewport[1]);
+    context.doneCurrent();
+}
+
+bool DisplayChoice::rasterBeforeStart()
+{
+    // Forced OpenGL is tried with Qt's own context once Qt is up.
+    Backend forced;
+    if (forcedBackend(qgetenv("VORLUNA_DISPLAY"), &forced))
+        return forced == Raster;
+    return !offersDirectRendering();
+}
