@@ -36,15 +36,20 @@ inline bool waitForFrame(const FramePipeline &pipeline, int after = 0)
 }
 
 // Turns the event loop until the pipeline is part-way through colouring a
-// frame; false after ten seconds.
+// frame, a slice or more into it (its first slice may colour nothing); false
+// after ten seconds. With slices of 0 ms, each colours 65536 pixels.
 inline bool waitForColouring(FramePipeline &pipeline)
 {
     const QDeadlineTimer deadline(10000);
-    while (!pipeline.isColouring()) {
-        if (deadline.hasExpired())
-            return false;
-        pipeline.requestFrame();
+    for (;;) {
+        while (!pipeline.isColouring()) {
+            if (deadline.hasExpired())
+                return false;
+            pipeline.requestFrame();
+            QCoreApplication::processEvents();
+        }
         QCoreApplication::processEvents();
+        if (pipeline.isColouring())
+            return true;
     }
-    return true;
 }
