@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <cstdio>
+#include <new>
+
 const QImage FramePipeline::NoFrame;
 
 FramePipeline::FramePipeline(QWidget *view, Presentation presentation, std::function<void()> present)
@@ -59,6 +62,37 @@ const QImage &FramePipeline::frame() const
 
 bool FramePipeline::work(const QDeadlineTimer &deadline)
 {
+    const QSize full = fullSize();
+    if (full != m_fullSize) {
+        // Another size may fit where the last did not.
+        m_fullSize = full;
+        m_halvings = 0;
+        m_outOfMemory = false;
+    }
+    if (m_outOfMemory)
+        return true;
+    try {
+        return computeFrame(deadline);
+    } catch (const std::bad_alloc &) {
+        // The frame under way is dropped, and the next computed at half the
+        // size, until one fits: a picture stretched, rather than none.
+        if (m_stage == Stage::Colouring)
+            m_stage = Stage::Idle;
+        const QSize tried = imageSize();
+        if (tried.width() <= 1 && tried.height() <= 1) {
+            m_outOfMemory = true;
+            std::fprintf(stderr, "vorluna: not enough memory to draw at %dx%d, nor at any smaller size\n",
+                         full.width(), full.height());
+            std::fflush(stderr);
+            return true;
+        }
+        ++m_halvings;
+        return false;
+    }
+}
+
+bool FramePipeline::computeFrame(const QDeadlineTimer &deadline)
+{
     const QSize size = imageSize();
     switch (m_stage) {
     case Stage::Colouring:
@@ -103,6 +137,12 @@ bool FramePipeline::colour(const QDeadlineTimer &deadline)
     m_stage = Stage::Complete;
     m_frameSize = m_colouringSize;
     m_frameIterations = m_colouringIterations;
+    if (m_halvings > 0 && m_reportedSize != m_fullSize) {
+        m_reportedSize = m_fullSize;
+        std::fprintf(stderr, "vorluna: not enough memory for %dx%d; drawing at %dx%d\n", m_fullSize.width(),
+                     m_fullSize.height(), m_frameSize.width(), m_frameSize.height());
+        std::fflush(stderr);
+    }
     return true;
 }
 
@@ -126,10 +166,24 @@ void FramePipeline::presented()
     }
 }
 
-QSize FramePipeline::imageSize() const
+QSize FramePipeline::fullSize() const
 {
     // One computed pixel per device pixel.
     return boundedSize(m_view->size() * m_view->devicePixelRatioF(), m_maxSide);
+}
+
+QSize FramePipeline::imageSize() const
+{
+    const QSize full = fullSize();
+    return full == m_fullSize ? halved(full, m_halvings) : full;
+}
+
+QSize FramePipeline::halved(const QSize &size, int times)
+{
+    if (size.isEmpty())
+        return size;
+    const int shift = qMin(times, 30);
+    return QSize(qMax(1, size.width() >> shift), qMax(1, size.height() >> shift));
 }
 
 QSize FramePipeline::boundedSize(const QSize &pixels, int maxSide)

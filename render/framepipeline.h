@@ -66,8 +66,10 @@ public:
     bool isColouring() const { return m_stage == Stage::Colouring; }
 
     // The size the frames are computed at: the view's in device pixels,
-    // bounded (boundedSize) by what the display can hold; a larger view
-    // shows the picture stretched.
+    // bounded (boundedSize) by what the display can hold, and halved as
+    // often as the memory requires (a frame too large for it is dropped and
+    // the next one computed at half the size, until one fits); a larger
+    // view shows the picture stretched.
     QSize imageSize() const;
     // Each side at most maxSide and FractalImage::MaxSide, then scaled down
     // to at most MaxPixels with its shape kept.
@@ -98,7 +100,10 @@ protected:
 
 private:
     bool work(const QDeadlineTimer &deadline);
+    bool computeFrame(const QDeadlineTimer &deadline);
     bool colour(const QDeadlineTimer &deadline);
+    QSize fullSize() const;
+    static QSize halved(const QSize &size, int times);
     void workDone();
 
     // Idle: nothing coloured and not shown; Colouring: the frame is being
@@ -122,5 +127,11 @@ private:
     QSize m_frameSize;         // of the last complete frame
     int m_frameIterations = 0;
     int m_maxSide = FractalImage::MaxSide;
+    // For the view's size m_fullSize, frames are computed at half the size
+    // m_halvings times over, for want of memory; at none when m_outOfMemory.
+    QSize m_fullSize;
+    int m_halvings = 0;
+    bool m_outOfMemory = false;
+    QSize m_reportedSize; // the last full size a lack of memory was reported for
     static const QImage NoFrame;
 };

@@ -94,30 +94,39 @@ void TestFramePipeline::nextFrameWaitsForPresentation()
     QCOMPARE(pipeline.frame(), firstCycleFrame(size, 11).mirrored(false, true));
 }
 
-// A frame that cannot get its memory is dropped, not fatal, and the next
-// request draws it when there is memory again.
+// A frame that cannot get its memory is dropped, not fatal, and the next is
+// computed at half the size, again until one fits; the view shows that one
+// stretched. A view of another size tries its full size again.
 void TestFramePipeline::frameWithoutMemory()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer holds more address space than any limit could leave");
 #endif
     QWidget view;
-    view.resize(2048, 1152); // 14 MB of escape steps and pixels
+    const QSize full(2048, 1152); // 14 MB of escape steps and pixels
+    view.resize(full);
     int presents = 0;
     FramePipeline pipeline(&view, FramePipeline::Presentation::Copied, [&] { ++presents; });
     {
-        const AddressSpaceLimit limit(2 * 1024 * 1024);
+        const AddressSpaceLimit limit(4 * 1024 * 1024);
         QVERIFY(limit.isSet());
         pipeline.requestFrame();
-        QTest::qWait(100);
+        QVERIFY(waitForFrame(pipeline));
     }
-    QCOMPARE(presents, 0);
-    QVERIFY(!pipeline.isColouring());
+    QCOMPARE(presents, 1);
+    const QSize size = pipeline.frameSize();
+    QVERIFY2(size.width() < full.width(), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    int halvings = 0;
+    while ((full.width() >> halvings) > size.width())
+        ++halvings;
+    QCOMPARE(size, QSize(full.width() >> halvings, full.height() >> halvings));
+    QCOMPARE(pipeline.frame().mirrored(false, true), firstCycleFrame(size, pipeline.frameIterations()));
 
+    pipeline.presented();
     view.resize(97, 61);
+    QCOMPARE(pipeline.imageSize(), QSize(97, 61));
     pipeline.requestFrame();
     QVERIFY(waitForFrame(pipeline));
-    QCOMPARE(presents, 1);
     QCOMPARE(pipeline.frame().mirrored(false, true), firstCycleFrame(QSize(97, 61), pipeline.frameIterations()));
 }
 
