@@ -166,6 +166,20 @@ void FramePipeline::presented()
     }
 }
 
+void FramePipeline::cannotShow()
+{
+    const QSize full = fullSize();
+    if (m_outOfMemory && m_fullSize == full)
+        return;
+    m_fullSize = full;
+    m_outOfMemory = true;
+    if (m_stage == Stage::Colouring)
+        m_stage = Stage::Idle;
+    std::fprintf(stderr, "vorluna: not enough memory for a window of %dx%d; showing nothing\n", full.width(),
+                 full.height());
+    std::fflush(stderr);
+}
+
 QSize FramePipeline::fullSize() const
 {
     // One computed pixel per device pixel.

@@ -52,6 +52,10 @@ public:
     void requestFrame();
     // The view has shown the frame handed to it: the next may be coloured.
     void presented();
+    // The view cannot show anything at its size (the window's own memory
+    // could not be had): says so once, and computes no frames until the
+    // size changes.
+    void cannotShow();
 
     // The frame to show: complete, computed at the size it has. With
     // Presentation::Copied only while it is being presented (null otherwise);

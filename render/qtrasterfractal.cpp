@@ -4,6 +4,7 @@
 
 #include "render/framescheduler.h"
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
@@ -107,6 +108,16 @@ void QtRasterFractal::paintEvent(QPaintEvent *event)
     // Draws the last frame coloured, over whatever part is asked: a band of
     // it, or an expose.
     m_paintedSinceMark = true;
+    if (QBackingStore *store = backingStore()) {
+        // Qt could not get the memory the window's pixels live in: nothing
+        // can be drawn (a painter would only warn, at every paint). The
+        // pipeline says so and stops work on frames nobody would see.
+        QPaintDevice *device = store->paintDevice();
+        if (device == nullptr || device->paintEngine() == nullptr) {
+            m_pipeline->cannotShow();
+            return;
+        }
+    }
     const QImage &frame = m_pipeline->frame();
     if (frame.isNull() || frame.size() != m_pipeline->imageSize()) {
         // No frame for this size yet (the first show, a resize): its work

@@ -45,3 +45,28 @@ for row in "3840x2160 300000" "7680x4320 400000"; do
     [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
     echo "ok $label: $(cat "$stderr")"
 done
+
+# Less still: Qt cannot get the window's own pixels (its backing store) at
+# 3840x2160 under 260000, or only just. Whichever way it goes, the program
+# says so in a line of its own at most once per kind (a smaller picture, or
+# nothing shown), Qt in one line of its own, the painter never (at every
+# paint, it would flood the log), and a key still ends it with 0.
+start_xvfb 3840x2160
+(ulimit -v 260000 && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
+pid=$!
+CLEANUP_PIDS+=("$pid")
+wait_for_windows "$pid" 1 10 >/dev/null || fail "260000: no saver window"
+sleep 3
+lines=$(wc -l <"$stderr")
+sleep 2
+[ "$(wc -l <"$stderr")" -eq "$lines" ] || fail "260000: more lines keep coming: $(cat "$stderr")"
+grep -q '^vorluna: not enough memory for ' "$stderr" || fail "260000: nothing said: $(cat "$stderr")"
+[ "$(grep -c '^vorluna: not enough memory for [0-9]*x[0-9]*; drawing at' "$stderr")" -le 1 ] \
+    || fail "260000: repeated: $(cat "$stderr")"
+[ "$(grep -c '^vorluna: not enough memory for a window' "$stderr")" -le 1 ] || fail "260000: repeated: $(cat "$stderr")"
+! grep -q 'QPainter\|paintEngine' "$stderr" || fail "260000: painted without a device: $(cat "$stderr")"
+[ "$lines" -le 3 ] || fail "260000: printed: $(cat "$stderr")"
+xdotool key space
+wait_exit_status "$pid" 1 || fail "260000: still running a second after a key"
+[ "$EXIT_STATUS" -eq 0 ] || fail "260000: exit code $EXIT_STATUS"
+echo "ok 3840x2160 under ulimit -v 260000: $(tr '\n' '|' <"$stderr")"
