@@ -2,24 +2,18 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/qtmain.h"
 
-#include "render/displaychoice.h"
 #include "render/fractalview.h"
-#include "render/windowbackground.h"
 
 #include <QCoreApplication>
 
 QtMain::QtMain(QWidget *parent)
-    : QWidget(parent)
+    : FractalWindow(parent)
 {
     setCursor(Qt::BlankCursor);
     // Moves must arrive without a button held, or sustained movement would go unseen.
     setMouseTracking(true);
-    // The window itself shows nothing but its view, which covers it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    m_view = DisplayChoice::createView(this);
     // The view passes the mouse through to the window, where it is counted.
-    m_view->widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view()->widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void QtMain::mousePressEvent(QMouseEvent *event)
@@ -48,11 +42,5 @@ void QtMain::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The native window exists now, on its screen, and is mapped next: black
     // from the start, while the first frame is being computed.
-    m_view->setBlackUnderneath(WindowBackground::makeBlack(winId()));
-}
-
-void QtMain::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_view->widget()->setGeometry(rect());
+    makeBlackUnderneath();
 }

@@ -5,7 +5,6 @@
 #include "pure/mode.h"
 #include "render/displaychoice.h"
 #include "render/fractalview.h"
-#include "render/windowbackground.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,14 +15,10 @@
 #include <QtMath>
 
 QtPreview::QtPreview(const QString &host, QWidget *parent)
-    : QWidget(parent)
+    : FractalWindow(parent)
     , m_host(hostHandleFromText(host))
 {
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    // The window itself shows nothing but its view, which covers it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    m_view = DisplayChoice::createView(this);
 #ifndef Q_OS_WIN
     // The host's window belongs to another program and may go at any moment,
     // between two of the view's frames: Qt's X connection then reports the
@@ -42,8 +37,7 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     // never mapped as a top-level window of its own. Qt is not told of the new parent and keeps
     // treating the window as top-level.
     m_embedded = m_host.embed(winId());
-    // Black from the start, while the first frame is being computed.
-    m_view->setBlackUnderneath(WindowBackground::makeBlack(winId()));
+    makeBlackUnderneath();
     // A view that is not embedded takes an empty size, 0 x 0: Qt never maps
     // an empty window, so nothing stray shows until the first timer tick, the
     // watch's, ends the program.
@@ -84,17 +78,11 @@ void QtPreview::fillHost(const HostWindow::Size &hostSize)
     setGeometry(QRect(QPoint(0, 0), unitsFor(hostSize)));
 }
 
-void QtPreview::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_view->widget()->setGeometry(rect());
-}
-
 void QtPreview::timerEvent(QTimerEvent *event)
 {
     QWidget::timerEvent(event);
     if (event->timerId() == m_watchTimer.timerId())
-        m_view->requestFrame();
+        view()->requestFrame();
     if (!m_embedded || !m_host.isVisible()) {
         QCoreApplication::quit();
         return;

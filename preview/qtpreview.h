@@ -3,11 +3,10 @@
 #pragma once
 
 #include "preview/hostwindow.h"
+#include "render/fractalwindow.h"
 
 #include <QBasicTimer>
-#include <QWidget>
 
-class FractalView;
 class QString;
 
 // The fractal view (OpenGL or raster, as DisplayChoice decides) inside the
@@ -21,7 +20,7 @@ class QString;
 // input-only window, the Windows desktop) gets no view: nothing is shown and
 // the first timer tick ends the program. A host larger than the desktop (or
 // DisplayChoice::MaxWindowSide a side) is covered that far, from its corner.
-class QtPreview : public QWidget
+class QtPreview : public FractalWindow
 {
     Q_OBJECT
 
@@ -30,11 +29,8 @@ public:
     // after "0x"); anything else gives the null handle.
     explicit QtPreview(const QString &host, QWidget *parent = nullptr);
 
-    FractalView *view() const { return m_view; }
-
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QSize unitsFor(const HostWindow::Size &hostSize) const;
@@ -42,7 +38,6 @@ private:
 
     HostWindow m_host;
     bool m_embedded = false;
-    FractalView *m_view = nullptr;
     QBasicTimer m_watchTimer;
     QBasicTimer m_pollTimer;
 };

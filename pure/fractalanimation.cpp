@@ -22,17 +22,17 @@ void FractalAnimation::setDefaultStops(QtPalette &palette)
     palette.setColorAt(0.875, QColor(139, 0, 255, 255));
 }
 
-void FractalAnimation::advance(int &iterations, QtPalette &palette)
+void FractalAnimation::advance()
 {
-    if (iterations < LastLimit) {
-        ++iterations;
+    if (m_iterations < LastLimit) {
+        ++m_iterations;
         return;
     }
-    iterations = FirstLimit;
-    palette.reset(Qt::black, Qt::white);
+    m_iterations = FirstLimit;
+    m_palette.reset(Qt::black, Qt::white);
     const int n = std::rand() % 20;
     for (int i = 1; i <= n + 10; ++i)
-        palette.setColorAt(double(i) / double(n + 11), randomColor());
+        m_palette.setColorAt(double(i) / double(n + 11), randomColor());
 }
 
 QColor FractalAnimation::randomColor()

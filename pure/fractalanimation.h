@@ -8,10 +8,9 @@
 
 // The animation's schedule, free of GL and widgets: the iteration limit
 // climbs from FirstLimit to LastLimit, one step a frame; after the last frame
-// of a cycle it starts again and the palette gets random stops. The view keeps
-// its own limit and palette and steps them with the static functions; an
-// object of this class holds both for the tools, tests and benchmarks, so
-// all of them step exactly the frames the view shows.
+// of a cycle it starts again and the palette gets random stops. Each view's
+// FramePipeline holds one, and so do the tools, tests and benchmarks, so all
+// of them step exactly the frames the views show.
 class FractalAnimation
 {
 public:
@@ -28,17 +27,15 @@ public:
     QtPalette &palette() { return m_palette; }
     const QtPalette &palette() const { return m_palette; }
 
-    // Moves on by one frame.
-    void advance() { advance(m_iterations, m_palette); }
+    // Moves on by one frame. A new cycle draws its stops from the C
+    // library's rand(), shared by every animation in the process: first
+    // their number, then the colours one by one.
+    void advance();
     // Starts the current cycle over, with the palette as it is.
     void restart() { m_iterations = FirstLimit; }
 
     // Replaces the stops with those of the first cycle's palette.
     static void setDefaultStops(QtPalette &palette);
-    // Moves a limit and its palette on by one frame. A new cycle draws its
-    // stops from the C library's rand(), shared by every animation in the
-    // process: first their number, then the colours one by one.
-    static void advance(int &iterations, QtPalette &palette);
     // An opaque colour from three rand() calls: blue, green, red.
     static QColor randomColor();
 

@@ -78,11 +78,11 @@ void FractalImage::renderReference(QImage &image, const QSize &size, int limit, 
 const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette &palette)
 {
     prepare(size, limit, QDeadlineTimer(QDeadlineTimer::Forever));
-    if (!m_image.isNull()) {
+    if (!m_size.isEmpty()) {
         beginColouring(limit, palette);
         continueColouring(QDeadlineTimer(QDeadlineTimer::Forever));
     }
-    return m_image;
+    return image();
 }
 
 QSize FractalImage::computedSize(const QSize &size)
@@ -98,7 +98,7 @@ bool FractalImage::isPrepared(const QSize &size, int limit) const
     if (computedSize(size) != m_size)
         return false;
     const int steps = qMax(qBound(0, limit, MaxLimit) - 1, 0);
-    return m_image.isNull() || (m_pass == Pass::None && m_steps >= 0 && steps <= m_steps);
+    return m_size.isEmpty() || (m_pass == Pass::None && m_steps >= 0 && steps <= m_steps);
 }
 
 bool FractalImage::prepare(const QSize &size, int limit, const QDeadlineTimer &deadline)
@@ -107,7 +107,7 @@ bool FractalImage::prepare(const QSize &size, int limit, const QDeadlineTimer &d
     if (wanted != m_size)
         restart(wanted);
     limit = qBound(0, limit, MaxLimit);
-    if (m_image.isNull())
+    if (m_size.isEmpty())
         return true;
 
     // Limit L needs the outcome of steps 1..L-1. Every pass runs ahead, by
@@ -168,6 +168,9 @@ FractalImage::OrbitArrays FractalImage::orbitsAt(std::size_t i) const
 
 void FractalImage::restart(const QSize &size)
 {
+    // The kept picture is of the old size: gone, with its storage.
+    m_kept = QImage();
+    m_keptPixels = LargeBuffer();
     if (size.isEmpty()) {
         m_image = QImage();
         m_pixels = LargeBuffer();
@@ -194,9 +197,8 @@ void FractalImage::resizeBuffers(const QSize &size)
     // leaves the previous size's state as it was.
     // A resize keeps buffers that are big enough and not far too big, so the
     // first frame at the new size works in memory that is already mapped.
-    const auto fits = [pixels](std::size_t held) { return held >= pixels && held <= 2 * pixels; };
-    const bool keepEscape = fits(m_escape.size() / sizeof(quint16));
-    const bool keepImage = fits(m_pixels.size() / sizeof(QRgb));
+    const bool keepEscape = fits(m_escape.size(), pixels * sizeof(quint16));
+    const bool keepImage = fits(m_pixels.size(), pixels * sizeof(QRgb));
     LargeBuffer escape = keepEscape ? LargeBuffer() : LargeBuffer(pixels * sizeof(quint16));
     LargeBuffer image = keepImage ? LargeBuffer() : LargeBuffer(pixels * sizeof(QRgb));
     std::vector<double> real(std::size_t(w) + OrbitKernels::MaxWidth - 1, realAt(w - 1, w));
@@ -221,6 +223,12 @@ void FractalImage::resizeBuffers(const QSize &size)
         m_blocks.clear();
         m_blockShift = shift;
     }
+}
+
+QImage FractalImage::wrapPixels() const
+{
+    const int w = m_size.width();
+    return QImage(m_pixels.as<uchar>(), w, m_size.height(), w * int(sizeof(QRgb)), QImage::Format_RGB32);
 }
 
 void FractalImage::appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n)
@@ -373,6 +381,13 @@ bool FractalImage::iterate(const QDeadlineTimer &deadline)
 
 void FractalImage::beginColouring(int limit, const QtPalette &palette)
 {
+    if (m_keepsPicture && m_image.isNull() && !m_size.isEmpty()) {
+        // The storage of the picture before the kept one, or new storage.
+        const std::size_t bytes = std::size_t(m_size.width()) * std::size_t(m_size.height()) * sizeof(QRgb);
+        if (!fits(m_pixels.size(), bytes))
+            m_pixels = LargeBuffer(bytes);
+        m_image = wrapPixels();
+    }
     limit = qBound(0, limit, MaxLimit);
     // Stored values run up to m_steps + 1; every value from the limit up shows
     // the limit's colour, so the lookup needs no clamp (and no branch).
@@ -391,6 +406,14 @@ bool FractalImage::continueColouring(const QDeadlineTimer &deadline)
         m_colourAt = to;
         if (m_colourAt < m_colourEnd && deadline.hasExpired())
             return false;
+    }
+    if (m_keepsPicture && m_colourEnd > 0) {
+        // The picture is complete: it is kept, and the next is coloured into
+        // the storage of the one it replaces.
+        std::swap(m_pixels, m_keptPixels);
+        m_kept = std::move(m_image);
+        m_image = QImage();
+        m_colourEnd = 0;
     }
     return true;
 }

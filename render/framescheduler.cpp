@@ -4,49 +4,45 @@
 
 #include <QDeadlineTimer>
 #include <QTimerEvent>
-#include <QWidget>
 
 #include <new>
 
-FrameScheduler::FrameScheduler(QWidget *view, Work work, Ready ready)
-    : QObject(view)
-    , m_view(view)
+FrameScheduler::FrameScheduler(Work work, Done done, QObject *parent)
+    : QObject(parent)
     , m_work(std::move(work))
-    , m_ready(std::move(ready))
+    , m_done(std::move(done))
 {
 }
 
 void FrameScheduler::request()
 {
+    // The first slice too runs from the event loop: a request made in a
+    // paint does no work inside it.
     if (!m_slice.isActive())
-        runSlice();
+        m_slice.start(0, this);
 }
 
 void FrameScheduler::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_slice.timerId())
+    if (event->timerId() == m_slice.timerId()) {
+        m_slice.stop();
         runSlice();
-    else
+    } else
         QObject::timerEvent(event);
 }
 
 void FrameScheduler::runSlice()
 {
-    bool ready = false;
+    bool done = false;
     try {
-        ready = m_work(QDeadlineTimer(SliceMs, Qt::PreciseTimer));
+        done = m_work(QDeadlineTimer(m_sliceMs, Qt::PreciseTimer));
     } catch (const std::bad_alloc &) {
-        // Too little memory for this frame: skipped, and tried again at the
+        // Too little memory for this work: dropped, and started again at the
         // next request. The program stays responsive; input still ends it.
-        m_slice.stop();
         return;
     }
-    if (ready) {
-        m_slice.stop();
-        if (m_ready)
-            m_ready();
-        else
-            m_view->update();
+    if (done) {
+        m_done();
     } else if (!m_slice.isActive()) {
         // A zero timer fires once per turn of the event loop, after the
         // events that are waiting.

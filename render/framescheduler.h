@@ -8,31 +8,33 @@
 #include <functional>
 
 class QDeadlineTimer;
-class QWidget;
 
-// Computes a view's next frame in slices of a few milliseconds, one per turn
-// of the event loop, and asks the view to paint once it is ready. Input,
-// signals and the host's requests are handled between the slices, so the
-// first frame of a large view (a few hundred milliseconds at 7680x4320)
-// never keeps the program from quitting. Everything stays on the GUI thread.
+// Runs a piece of work in slices of a few milliseconds, one per turn of the
+// event loop, until it says it is done. Input, signals and the host's
+// requests are handled between the slices, so the first frame of a large
+// view (a few hundred milliseconds at 7680x4320) never keeps the program
+// from quitting. Everything stays on the GUI thread.
 class FrameScheduler : public QObject
 {
     Q_OBJECT
 
 public:
-    // work does the next part of the frame until the deadline and returns
-    // whether the frame is ready; it may throw std::bad_alloc, which drops
-    // the frame (the next request tries again).
+    // work does the next part until the deadline and returns whether it is
+    // done; it may throw std::bad_alloc, which drops the work under way (the
+    // next request starts it again).
     using Work = std::function<bool(const QDeadlineTimer &deadline)>;
-    // What to do with a ready frame; by default the view is updated.
-    using Ready = std::function<void()>;
+    // What follows once the work is done.
+    using Done = std::function<void()>;
 
     static constexpr int SliceMs = 8;
 
-    FrameScheduler(QWidget *view, Work work, Ready ready = {});
+    FrameScheduler(Work work, Done done, QObject *parent);
 
-    // Starts the work on a frame, unless it is under way already.
+    // Starts the work, unless it is under way already.
     void request();
+    bool isRunning() const { return m_slice.isActive(); }
+    // The length of a slice; at 0 every slice does the least the work can.
+    void setSliceMs(int ms) { m_sliceMs = ms; }
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -40,8 +42,8 @@ protected:
 private:
     void runSlice();
 
-    QWidget *m_view;
     Work m_work;
-    Ready m_ready;
+    Done m_done;
     QBasicTimer m_slice;
+    int m_sliceMs = SliceMs;
 };

@@ -2,14 +2,12 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/qtfractal.h"
 
-#include "render/framescheduler.h"
-#include "pure/qtpalette.h"
+#include "pure/fractalimage.h"
+#include "render/framepipeline.h"
 
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLTexture>
-#include <QTimerEvent>
-#include <new>
 
 QtFractal::QtFractal(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -19,12 +17,8 @@ QtFractal::QtFractal(QWidget *parent)
     m_vertexBuffer = new QOpenGLBuffer(QOpenGLBuffer::VertexBuffer);
     for (QOpenGLBuffer *buffer : {m_indexBuffer, m_texCoordBuffer, m_vertexBuffer})
         buffer->setUsagePattern(QOpenGLBuffer::StaticDraw);
-
-    m_palette = new QtPalette(Qt::black, Qt::white);
-    FractalAnimation::setDefaultStops(*m_palette);
-    m_scheduler = new FrameScheduler(this, [this](const QDeadlineTimer &deadline) {
-        return m_fractal.prepare(imageSize(), m_iterations, deadline);
-    });
+    // The texture takes each frame in: the next is coloured into the same memory.
+    m_pipeline = new FramePipeline(this, FramePipeline::Presentation::Copied, [this] { update(); });
 }
 
 QtFractal::~QtFractal()
@@ -34,7 +28,6 @@ QtFractal::~QtFractal()
     // aboutToBeDestroyed() must not reach releaseGL() then.
     if (QOpenGLContext *glContext = context())
         disconnect(glContext, nullptr, this, nullptr);
-    delete m_palette;
     delete m_vertexBuffer;
     delete m_texCoordBuffer;
     delete m_indexBuffer;
@@ -55,28 +48,14 @@ void QtFractal::releaseGL()
     doneCurrent();
 }
 
-void QtFractal::timerEvent(QTimerEvent *event)
-{
-    QOpenGLWidget::timerEvent(event);
-    // Every timer of the view asks for a frame. The update() follows once
-    // the frame's escape steps are known.
-    requestFrame();
-}
-
-void QtFractal::requestFrame()
-{
-    m_scheduler->request();
-}
-
 QSize QtFractal::sizeHint() const
 {
-    const QSize minimum = minimumSizeHint();
-    return QSize(qRound(minimum.width() * 2.0), qRound(minimum.height() * 2.0));
+    return m_pipeline->sizeHint();
 }
 
 QSize QtFractal::minimumSizeHint() const
 {
-    return QSize(logicalDpiX() * 16 / 9, logicalDpiY());
+    return m_pipeline->minimumSizeHint();
 }
 
 void QtFractal::initializeGL()
@@ -96,15 +75,15 @@ void QtFractal::initializeGL()
     GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    m_maxSide = FractalImage::MaxSide;
+    int maxSide = FractalImage::MaxSide;
     for (const GLint limit : {maxTexture, maxViewport[0], maxViewport[1]}) {
         if (limit > 0)
-            m_maxSide = qMin(m_maxSide, int(limit));
+            maxSide = qMin(maxSide, int(limit));
     }
+    m_pipeline->setMaxSide(maxSide);
     setupProjection();
     buildQuad();
-    if (!m_refreshTimer.isActive())
-        m_refreshTimer.start(100, Qt::CoarseTimer, this);
+    m_pipeline->start();
 }
 
 void QtFractal::resizeGL(int w, int h)
@@ -152,18 +131,23 @@ void QtFractal::buildQuad()
 
 void QtFractal::paintGL()
 {
-    // A frame is rendered, and the animation moves on, only once its escape
-    // steps are known; a paint before that (the first show, an expose)
-    // shows the last frame again, or black.
-    const bool ready = m_fractal.isPrepared(imageSize(), m_iterations);
-    if (!ready) {
-        m_scheduler->request();
-        if (!m_texture->isStorageAllocated()) {
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            return;
-        }
-    } else if (!renderFractal()) {
+    // A complete frame waiting is taken into the texture; any other paint
+    // (an expose, a frame still being coloured) draws the texture as it is.
+    if (m_pipeline->isPresenting()) {
+        const QImage &frame = m_pipeline->frame();
+        // A frame of the size before a resize is dropped: the next comes at the new one.
+        if (!frame.isNull() && frame.size() == m_pipeline->imageSize())
+            uploadImage(frame);
+        m_pipeline->presented();
+    } else if (!m_texture->isStorageAllocated() || m_texture->width() != m_pipeline->imageSize().width()
+               || m_texture->height() != m_pipeline->imageSize().height()) {
+        // No frame at this size yet (the first show, a resize): its work
+        // starts now rather than at the next refresh.
+        m_pipeline->requestFrame();
+    }
+    if (!m_texture->isStorageAllocated()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
 
@@ -181,38 +165,6 @@ void QtFractal::paintGL()
     m_indexBuffer->release();
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-
-    if (ready)
-        advanceAnimation();
-}
-
-QSize QtFractal::imageSize() const
-{
-    // One computed pixel per device pixel, as QOpenGLWidget sizes its
-    // framebuffer; the quad and the projection stay in widget units, so at a
-    // scale factor of 2 the texture maps onto the screen one to one. Beyond
-    // what the context and the renderer can hold, the picture is stretched.
-    return (size() * devicePixelRatioF()).boundedTo(QSize(m_maxSide, m_maxSide));
-}
-
-const QImage &QtFractal::computeImage()
-{
-    m_palette->setSize(m_iterations);
-    return m_fractal.render(imageSize(), m_iterations, *m_palette);
-}
-
-bool QtFractal::renderFractal()
-{
-    // A frame too big for the memory left is skipped, and the next one tried
-    // again: the program stays responsive, and input still ends it.
-    try {
-        const QImage &image = computeImage();
-        if (!image.isNull())
-            uploadImage(image);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return true;
 }
 
 void QtFractal::uploadImage(const QImage &image)
@@ -237,19 +189,4 @@ void QtFractal::uploadImage(const QImage &image)
     // pass. Loading level 0 regenerates the lower levels by itself (automatic
     // mipmap generation is on by default), so no second pass is asked for.
     m_texture->setData(0, QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev, image.constBits());
-}
-
-void QtFractal::advanceAnimation()
-{
-    FractalAnimation::advance(m_iterations, *m_palette);
-}
-
-void QtFractal::restartCycle()
-{
-    m_iterations = FractalAnimation::FirstLimit;
-}
-
-QColor QtFractal::randomColor() const
-{
-    return FractalAnimation::randomColor();
 }

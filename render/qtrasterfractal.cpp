@@ -4,6 +4,7 @@
 
 #include "render/framescheduler.h"
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,92 +16,50 @@ QtRasterFractal::QtRasterFractal(QWidget *parent)
 {
     // Every pixel is painted each time: nothing to clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_scheduler = new FrameScheduler(this, [this](const QDeadlineTimer &deadline) {
-        const QSize size = imageSize();
-        // The colouring reads the escape steps a pass would change.
-        if (m_stage == Stage::Colouring)
-            return false;
-        // A new size frees the storage the last frame's pixels live in.
-        if (m_frame.size() != size)
-            m_frame = QImage();
-        return m_fractal.prepare(size, m_animation.iterations(), deadline);
-    }, [this] { frameReady(); });
-    m_refreshTimer.start(100, Qt::CoarseTimer, this);
+    // Paints draw from the frame at any time: the next is coloured apart.
+    m_pipeline = new FramePipeline(this, FramePipeline::Presentation::DrawnFromFrame, [this] { beginPresenting(); });
+    m_pipeline->start();
 }
 
 QtRasterFractal::~QtRasterFractal() = default;
 
 QSize QtRasterFractal::sizeHint() const
 {
-    const QSize minimum = minimumSizeHint();
-    return QSize(qRound(minimum.width() * 2.0), qRound(minimum.height() * 2.0));
+    return m_pipeline->sizeHint();
 }
 
 QSize QtRasterFractal::minimumSizeHint() const
 {
-    return QSize(logicalDpiX() * 16 / 9, logicalDpiY());
-}
-
-QSize QtRasterFractal::imageSize() const
-{
-    const QSize pixels = size() * devicePixelRatioF();
-    const qint64 count = qint64(pixels.width()) * pixels.height();
-    if (count <= MaxPixels)
-        return pixels;
-    const double scale = std::sqrt(double(MaxPixels) / double(count));
-    return QSize(qMax(1, int(pixels.width() * scale)), qMax(1, int(pixels.height() * scale)));
+    return m_pipeline->minimumSizeHint();
 }
 
 void QtRasterFractal::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_presentTimer.timerId()) {
+    if (event->timerId() == m_presentTimer.timerId())
         present();
-        return;
+    else
+        QWidget::timerEvent(event);
+}
+
+void QtRasterFractal::beginPresenting()
+{
+    if (m_measuredSize != size()) {
+        // A new size gives the window new memory, with its first touches.
+        m_measuredSize = size();
+        m_nsPerPixel = FirstNsPerPixel;
     }
-    QWidget::timerEvent(event);
-    // Every timer of the view asks for a frame; a hidden view needs none.
-    if (isVisible())
-        requestFrame();
-}
-
-void QtRasterFractal::requestFrame()
-{
-    m_scheduler->request();
-}
-
-void QtRasterFractal::restartCycle()
-{
-    m_animation.restart();
-}
-
-void QtRasterFractal::frameReady()
-{
-    m_frameReady = true;
-    // Colouring takes slices of its own: it begins on the next turn.
-    if (m_stage == Stage::Idle)
-        m_presentTimer.start(0, this);
+    m_stage = Stage::Fence;
+    m_fence.mark();
+    m_paintedSinceMark = false;
+    present();
 }
 
 void QtRasterFractal::present()
 {
     switch (m_stage) {
     case Stage::Idle:
-        if (!m_frameReady || !beginColouring()) {
-            m_presentTimer.stop();
-            return;
-        }
-        m_stage = Stage::Colouring;
-        Q_FALLTHROUGH();
-    case Stage::Colouring:
-        if (!m_fractal.continueColouring(QDeadlineTimer(FrameScheduler::SliceMs, Qt::PreciseTimer))) {
-            m_presentTimer.start(0, this);
-            return;
-        }
-        m_frame = m_fractal.image();
-        m_stage = Stage::Fence;
-        m_fence.mark();
-        m_paintedSinceMark = false;
-        Q_FALLTHROUGH();
+        m_presentTimer.stop();
+        return;
     case Stage::Fence:
         // A paint of Qt's own since the mark (an expose) sent more that the
         // fence does not cover.
@@ -119,37 +78,15 @@ void QtRasterFractal::present()
         Q_FALLTHROUGH();
     case Stage::Sending:
         sendBand();
-        if (m_nextRow >= height())
-            m_stage = Stage::Idle;
-        // The next band, or on the next turn the next frame if one is ready.
-        m_presentTimer.start(0, this);
+        if (m_nextRow < height()) {
+            m_presentTimer.start(0, this);
+            return;
+        }
+        m_stage = Stage::Idle;
+        m_presentTimer.stop();
+        m_pipeline->presented();
         return;
     }
-}
-
-bool QtRasterFractal::beginColouring()
-{
-    m_frameReady = false;
-    const QSize size = imageSize();
-    // The view may have changed size since the frame was computed.
-    if (!m_fractal.isPrepared(size, m_animation.iterations())) {
-        m_scheduler->request();
-        return false;
-    }
-    if (m_fractal.image().isNull())
-        return false;
-    QtPalette &palette = m_animation.palette();
-    palette.setSize(m_animation.iterations());
-    m_fractal.beginColouring(m_animation.iterations(), palette);
-    // The frame is taken: a new cycle asked for from now on starts with the
-    // frame after it.
-    advanceAnimation();
-    if (m_measuredSize != this->size()) {
-        // A new size gives the window new memory, with its first touches.
-        m_measuredSize = this->size();
-        m_nsPerPixel = FirstNsPerPixel;
-    }
-    return true;
 }
 
 void QtRasterFractal::sendBand()
@@ -171,10 +108,21 @@ void QtRasterFractal::paintEvent(QPaintEvent *event)
     // Draws the last frame coloured, over whatever part is asked: a band of
     // it, or an expose.
     m_paintedSinceMark = true;
-    if (m_frame.isNull() || m_frame.size() != imageSize()) {
+    if (QBackingStore *store = backingStore()) {
+        // Qt could not get the memory the window's pixels live in: nothing
+        // can be drawn (a painter would only warn, at every paint). The
+        // pipeline says so and stops work on frames nobody would see.
+        QPaintDevice *device = store->paintDevice();
+        if (device == nullptr || device->paintEngine() == nullptr) {
+            m_pipeline->cannotShow();
+            return;
+        }
+    }
+    const QImage &frame = m_pipeline->frame();
+    if (frame.isNull() || frame.size() != m_pipeline->imageSize()) {
         // No frame for this size yet (the first show, a resize): its work
         // starts now rather than at the next refresh.
-        m_scheduler->request();
+        m_pipeline->requestFrame();
         if (!m_blackUnderneath)
             QPainter(this).fillRect(event->rect(), Qt::black);
         return;
@@ -185,5 +133,5 @@ void QtRasterFractal::paintEvent(QPaintEvent *event)
     // over the view where the image is smaller. The paint event's region
     // clips it to the band.
     painter.setTransform(QTransform(1, 0, 0, -1, 0, height()));
-    painter.drawImage(QRectF(0, 0, width(), height()), m_frame);
+    painter.drawImage(QRectF(0, 0, width(), height()), frame);
 }

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/qtfractal.h"
-#include "addressspacelimit.h"
-#include "pure/qtpalette.h"
+#include "viewframes.h"
 
 #include <QOpenGLContext>
 #include <QtTest>
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -27,15 +25,29 @@ class TestQtFractal : public QObject
 
 private slots:
     void sizeHints();
-    void animationSchedule();
-    void randomPaletteDrawOrder();
+    void drawsTheComputedImage_data();
     void drawsTheComputedImage();
+    void paintDuringColouring();
     void emptyViewPaints();
     void contextRecreated_data();
     void contextRecreated();
-    void frameWithoutMemory();
     void sizeBeyondTheRenderer();
 };
+
+namespace {
+
+// What the view shows now, as the screen would.
+QImage shown(QtFractal &view)
+{
+    return view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+bool hasContext(QtFractal &view)
+{
+    return view.context() && view.context()->isValid();
+}
+
+} // namespace
 
 void TestQtFractal::sizeHints()
 {
@@ -48,69 +60,65 @@ void TestQtFractal::sizeHints()
         QCOMPARE(view.sizeHint(), QSize(340, 192));
 }
 
-void TestQtFractal::animationSchedule()
+void TestQtFractal::drawsTheComputedImage_data()
 {
-    QtFractal view;
-    QCOMPARE(view.iterations(), 10);
-    for (int frame = 1; frame < 392; ++frame)
-        view.advanceAnimation();
-    QCOMPARE(view.iterations(), 401);
-    QCOMPARE(view.palette()->stopCount(), 9);
-    view.advanceAnimation();
-    QCOMPARE(view.iterations(), 10);
-    QVERIFY(view.palette()->stopCount() >= 12);
-    QVERIFY(view.palette()->stopCount() <= 31);
-}
-
-void TestQtFractal::randomPaletteDrawOrder()
-{
-    // n is drawn first, then blue, green, red of each colour in turn.
-    std::srand(7);
-    const int n = std::rand() % 20;
-    QtPalette expected(Qt::black, Qt::white);
-    for (int i = 1; i <= n + 10; ++i) {
-        const int blue = std::rand() % 256;
-        const int green = std::rand() % 256;
-        const int red = std::rand() % 256;
-        expected.setColorAt(double(i) / double(n + 11), QColor(red, green, blue));
-    }
-    expected.setSize(401);
-
-    std::srand(7);
-    QtFractal view;
-    view.resize(2, 2);
-    for (int frame = 1; frame < 392 + 392; ++frame)
-        view.advanceAnimation();
-    QCOMPARE(view.iterations(), 401);
-    view.computeImage(); // sizes the view's table to 401
-    QCOMPARE(view.palette()->stopCount(), n + 12);
-    for (int k = 0; k < 401; ++k)
-        QCOMPARE(view.palette()->colorAt(k).rgba64(), expected.colorAt(k).rgba64());
+    // Sizes the view takes in turn: the texture's storage is kept while the
+    // size holds, and made again whenever either side changes.
+    QTest::addColumn<QVector<QSize>>("sizes");
+    QTest::newRow("same size twice, then another width") << QVector<QSize>{{97, 61}, {97, 61}, {40, 130}};
+    QTest::newRow("height alone grows, then shrinks") << QVector<QSize>{{97, 61}, {97, 90}, {97, 33}};
+    QTest::newRow("width alone grows") << QVector<QSize>{{64, 48}, {96, 48}};
 }
 
 void TestQtFractal::drawsTheComputedImage()
 {
+    QFETCH(QVector<QSize>, sizes);
     QtFractal view;
-    view.resize(97, 61);
+    view.resize(sizes.first());
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    if (!view.context() || !view.context()->isValid())
+    if (!hasContext(view))
         QSKIP("no OpenGL context can be created here");
 
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
-    // Same size twice, then a new size: the texture's storage is kept, then recreated.
-    for (const QSize size : {QSize(97, 61), QSize(97, 61), QSize(40, 130)}) {
+    int limit = 0;
+    for (const QSize &size : sizes) {
         view.resize(size);
-        const QImage expected = view.computeImage().mirrored(false, true);
-        const int limit = view.iterations();
-        const QImage shown = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(view.iterations(), limit + 1);
-        QCOMPARE(shown.size(), size);
-        QCOMPARE(shown, expected);
+        QVERIFY(waitForFrame(*view.pipeline(), limit));
+        const QImage picture = shown(view);
+        limit = view.pipeline()->frameIterations();
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture, firstCycleFrame(size, limit));
     }
     qInstallMessageHandler(previous);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+// A paint while the next frame is being coloured (an expose, a grab) draws
+// the last complete frame, never a mix of the two.
+void TestQtFractal::paintDuringColouring()
+{
+    QtFractal view;
+    const QSize size(640, 400); // coloured in four slices at the least each
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (!hasContext(view))
+        QSKIP("no OpenGL context can be created here");
+    FramePipeline &pipeline = *view.pipeline();
+    pipeline.setSliceMs(0);
+    QVERIFY(waitForFrame(pipeline));
+    const QImage before = shown(view);
+    const int limit = pipeline.frameIterations();
+    QCOMPARE(before, firstCycleFrame(size, limit));
+
+    QVERIFY(waitForColouring(pipeline));
+    QCOMPARE(pipeline.frameIterations(), limit);
+    QCOMPARE(shown(view), before);
+    // And the frame being coloured is shown once it is complete.
+    QVERIFY(waitForFrame(pipeline, limit));
+    QCOMPARE(shown(view), firstCycleFrame(size, pipeline.frameIterations()));
 }
 
 void TestQtFractal::emptyViewPaints()
@@ -121,11 +129,15 @@ void TestQtFractal::emptyViewPaints()
     view->setGeometry(0, 0, 0, 0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(view->computeImage().isNull());
+    QVERIFY(view->pipeline()->imageSize().isEmpty());
     view->grabFramebuffer();
+    QTest::qWait(200);
+    QCOMPARE(view->pipeline()->frameIterations(), 0);
     view->resize(1, 9);
-    QCOMPARE(view->computeImage().size(), QSize(1, 9));
-    QCOMPARE(view->grabFramebuffer().size(), QSize(1, 9));
+    if (!hasContext(*view))
+        QSKIP("no OpenGL context can be created here");
+    QVERIFY(waitForFrame(*view->pipeline()));
+    QCOMPARE(shown(*view), firstCycleFrame(QSize(1, 9), view->pipeline()->frameIterations()));
 }
 
 // Records the ids of the timer events a view receives.
@@ -203,22 +215,23 @@ void TestQtFractal::contextRecreated()
     view->setGeometry(0, 0, 70, 50);
     first.show();
     QVERIFY(QTest::qWaitForWindowExposed(&first));
-    if (!view->context() || !view->context()->isValid())
+    if (!hasContext(*view))
         QSKIP("no OpenGL context can be created here");
-    view->grabFramebuffer();
+    QVERIFY(waitForFrame(*view->pipeline()));
 
     TimerIds timers;
-    view->installEventFilter(&timers);
+    view->pipeline()->installEventFilter(&timers);
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
     for (int round = 1; round <= 2; ++round) {
+        const int limit = view->pipeline()->frameIterations();
         move(view, &first, &second);
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        // The frame is drawn into the new context from the image the view computes.
-        const QImage expected = view->computeImage().mirrored(false, true);
-        const QImage shown = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        // A new frame is drawn into the new context.
+        QVERIFY(waitForFrame(*view->pipeline(), limit));
+        const QImage picture = shown(*view);
         QCOMPARE(view->initializations, round + 1);
-        QCOMPARE(shown, expected);
+        QCOMPARE(picture, firstCycleFrame(QSize(70, 50), view->pipeline()->frameIterations()));
     }
     // One refresh timer, however often the context was made: with two, both
     // ids would show among a few ticks.
@@ -231,57 +244,13 @@ void TestQtFractal::contextRecreated()
         delete view;
 }
 
-// A view whose frame can be computed on demand, as paintGL() does.
-class FrameProbe : public QtFractal
-{
-public:
-    using QtFractal::renderFractal;
-};
-
-
-// A frame that cannot get its memory is skipped, not fatal, and the view
-// draws the next one when there is memory again.
-void TestQtFractal::frameWithoutMemory()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer holds more address space than any limit could leave");
-#endif
-    FrameProbe view;
-    view.resize(64, 48);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    if (!view.context() || !view.context()->isValid())
-        QSKIP("no OpenGL context can be created here");
-    view.grabFramebuffer();
-    // A visible view draws as soon as it is resized: hidden, it waits, and
-    // the frame's 14 MB of escape steps and pixels at the new size are first
-    // asked for in renderFractal().
-    view.hide();
-    view.resize(2048, 1152);
-    view.makeCurrent();
-    bool rendered = true;
-    {
-        const AddressSpaceLimit limit(2 * 1024 * 1024);
-        QVERIFY(limit.isSet());
-        rendered = view.renderFractal();
-    }
-    view.doneCurrent();
-    QVERIFY(!rendered);
-
-    view.resize(97, 61);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const QImage expected = view.computeImage().mirrored(false, true);
-    QCOMPARE(view.grabFramebuffer().convertToFormat(QImage::Format_RGB32), expected);
-}
-
 // A view wider than the renderer can address computes the widest picture
 // it can, which the quad stretches over the view.
 void TestQtFractal::sizeBeyondTheRenderer()
 {
     QtFractal view;
     view.resize(FractalImage::MaxSide + 100, 3);
-    QCOMPARE(view.computeImage().size(), QSize(FractalImage::MaxSide, 3));
+    QCOMPARE(view.pipeline()->imageSize(), QSize(FractalImage::MaxSide, 3));
 }
 
 QTEST_MAIN(TestQtFractal)

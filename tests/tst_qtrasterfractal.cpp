@@ -3,6 +3,7 @@
 #include "pure/fractalanimation.h"
 #include "render/qtrasterfractal.h"
 #include "servergrab.h"
+#include "viewframes.h"
 
 #include <QtTest>
 
@@ -44,6 +45,7 @@ class TestQtRasterFractal : public QObject
 private slots:
     void framesGoOutInBands();
     void framesWaitForTheServer();
+    void paintDuringColouring();
 
 private:
     void showAnimating(QtRasterFractal *view, const QSize &size);
@@ -118,6 +120,30 @@ void TestQtRasterFractal::framesWaitForTheServer()
     // Once it has caught up, frames go out again.
     QTRY_VERIFY(std::any_of(log.rects.cbegin(), log.rects.cend(), startsFrame));
     QTRY_VERIFY(view.iterations() > limitHeld + 1);
+}
+
+// A paint while the next frame is being coloured (an expose, a grab) draws
+// the last complete frame, never a mix of the two.
+void TestQtRasterFractal::paintDuringColouring()
+{
+    QtRasterFractal view;
+    const QSize size(640, 400); // coloured in four slices at the least each
+    FramePipeline &pipeline = *view.pipeline();
+    pipeline.setSliceMs(0);
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(waitForFrame(pipeline));
+    const int limit = pipeline.frameIterations();
+    const QImage before = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(before, firstCycleFrame(size, limit));
+
+    QVERIFY(waitForColouring(pipeline));
+    QCOMPARE(pipeline.frameIterations(), limit);
+    QCOMPARE(view.grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+    QVERIFY(waitForFrame(pipeline, limit));
+    QCOMPARE(view.grab().toImage().convertToFormat(QImage::Format_RGB32),
+             firstCycleFrame(size, pipeline.frameIterations()));
 }
 
 QTEST_MAIN(TestQtRasterFractal)

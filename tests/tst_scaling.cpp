@@ -3,8 +3,8 @@
 #include "preview/qtpreview.h"
 #include "render/fractalview.h"
 #include "render/qtfractal.h"
-#include "pure/qtpalette.h"
 #include "render/qtrasterfractal.h"
+#include "viewframes.h"
 
 #include <QApplication>
 #include <QOpenGLContext>
@@ -85,12 +85,12 @@ void TestScaling::drawsDevicePixels()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     if (!view.context() || !view.context()->isValid())
         QSKIP("no OpenGL context can be created here");
-    const QImage expected = view.computeImage().mirrored(false, true);
-    QCOMPARE(expected.size(), QSize(194, 122));
+    QCOMPARE(view.pipeline()->imageSize(), QSize(194, 122));
+    QVERIFY(waitForFrame(*view.pipeline()));
     QImage shown = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(194, 122));
     shown.setDevicePixelRatio(1);
-    QCOMPARE(shown, expected);
+    QCOMPARE(shown, firstCycleFrame(QSize(194, 122), view.pipeline()->frameIterations()));
 }
 
 void TestScaling::rasterDrawsDevicePixels()
@@ -99,21 +99,12 @@ void TestScaling::rasterDrawsDevicePixels()
     view.resize(97, 61);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCOMPARE(view.imageSize(), QSize(194, 122));
-    QTRY_VERIFY(view.iterations() > FractalAnimation::FirstLimit);
-    // A paint draws the frame at the view's limit when it is ready (and moves
-    // on), else the one before it again.
-    const int before = view.iterations();
+    QCOMPARE(view.pipeline()->imageSize(), QSize(194, 122));
+    QVERIFY(waitForFrame(*view.pipeline()));
     QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int limit = view.iterations() > before ? before : before - 1;
-    QtPalette palette(Qt::black, Qt::white);
-    FractalAnimation::setDefaultStops(palette);
-    palette.setSize(limit);
-    FractalImage pure;
-    const QImage expected = pure.render(QSize(194, 122), limit, palette).mirrored(false, true);
     QCOMPARE(shown.size(), QSize(194, 122));
     shown.setDevicePixelRatio(1);
-    QCOMPARE(shown, expected);
+    QCOMPARE(shown, firstCycleFrame(QSize(194, 122), view.pipeline()->frameIterations()));
 }
 
 void TestScaling::previewFillsHost_data()

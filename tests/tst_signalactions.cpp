@@ -33,9 +33,9 @@ void TestSignalActions::restartRestartsEveryView()
     (new QVBoxLayout(&dialog))->addWidget(inner);
     // Different frames, neither the first.
     for (int i = 0; i < 5; ++i)
-        window.advanceAnimation();
+        window.pipeline()->advanceAnimation();
     for (int i = 0; i < 9; ++i)
-        inner->advanceAnimation();
+        inner->pipeline()->advanceAnimation();
     QCOMPARE(window.iterations(), 15);
     QCOMPARE(inner->iterations(), 19);
 
@@ -49,7 +49,7 @@ void TestSignalActions::terminationQuits()
     SignalNotifier notifier;
     connectSignalActions(notifier);
     QtFractal window;
-    window.advanceAnimation();
+    window.pipeline()->advanceAnimation();
     // A loop the signal does not end is ended with 1 after a generous while.
     QTimer::singleShot(0, &window, [] { std::raise(SIGTERM); });
     QTimer::singleShot(5000, &window, [] { QCoreApplication::exit(1); });

@@ -3,7 +3,9 @@
 # The X screen-saver hosts' forms on the real executable: "--root --window-id
 # 0xID" (XScreenSaver's settings preview) and XSCREENSAVER_WINDOW in decimal
 # (xsecurelock) embed the view into window ID, which it fills and whose size
-# it follows, growing and shrinking, with the picture computed at each size.
+# it follows, growing, growing taller alone by less than twice, and
+# shrinking, with the picture computed at each size: with the back-end the
+# program chooses, and with the OpenGL view forced.
 # A window that cannot hold the view (the root, an input-only window) gets
 # no view at all: nothing is shown and the program ends with 0, silently,
 # within about a second.
@@ -63,19 +65,30 @@ expect_end() {
 }
 
 # --- XScreenSaver's settings preview: a hexadecimal id, then resizes ---------
-STARTED=$(date +%s%N) FRAME=1
-"$BIN/Vorluna.scr" --root --window-id "$host" 2>"$stderr" &
-SAVER=$!
-CLEANUP_PIDS+=($SAVER)
-CHILD=$(the_child) || fail "no window inside the host"
-expect_filled 152x112
-host_command "resize 301 187"
-expect_filled 301x187
-host_command "resize 97 61"
-expect_filled 97x61
-host_command hide
-expect_end "host hidden" 1
-echo "ok ends when the host is hidden"
+for display in auto gl; do
+    echo "back-end: $display"
+    if [ "$display" = auto ]; then unset VORLUNA_DISPLAY; else export VORLUNA_DISPLAY=$display; fi
+    host_command "resize 152 112"
+    host_command show
+    STARTED=$(date +%s%N) FRAME=1
+    "$BIN/Vorluna.scr" --root --window-id "$host" 2>"$stderr" &
+    SAVER=$!
+    CLEANUP_PIDS+=($SAVER)
+    CHILD=$(the_child) || fail "no window inside the host"
+    expect_filled 152x112
+    host_command "resize 301 187"
+    expect_filled 301x187
+    # Taller alone, by less than twice the pixels: the buffers and the
+    # texture of the last size must not be kept.
+    host_command "resize 301 240"
+    expect_filled 301x240
+    host_command "resize 97 61"
+    expect_filled 97x61
+    host_command hide
+    expect_end "host hidden" 1
+    echo "ok ends when the host is hidden"
+done
+unset VORLUNA_DISPLAY
 
 # --- xsecurelock: the environment alone, a decimal id ------------------------
 host_command "resize 152 112"

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Preview mode on X11: "/p ID" embeds the saver into the window ID that another
-# process (previewhost) made, fills it with the animation, and ends with exit
+# process (previewhost) made, fills it with the animation (with the back-end
+# the program chooses, and with the OpenGL view forced), and ends with exit
 # code 0 within a second of that window being hidden or destroyed. A handle
 # that names no window ends the program at its first timer tick without
 # showing any window. Nothing is ever printed.
@@ -86,15 +87,21 @@ start_host 10 "$BIN/previewhost" "$W" "$H"
 hosts=$(printf '0x%x' "$HOST_ID")
 
 # Embedded, drawing, and ending once the host is unmapped.
-start_saver /p "$HOST_ID"
-wait_for_embedding
-check_embedded
-check_pixels
-# Some frames later the window is still where it was put.
-check_embedded
-echo "ok embedded as the host's child at ${W}x$H"
-host_command hide
-check_ends hidden
+for display in auto gl; do
+    echo "back-end: $display"
+    if [ "$display" = auto ]; then unset VORLUNA_DISPLAY; else export VORLUNA_DISPLAY=$display; fi
+    host_command show
+    start_saver /p "$HOST_ID"
+    wait_for_embedding
+    check_embedded
+    check_pixels
+    # Some frames later the window is still where it was put.
+    check_embedded
+    echo "ok embedded as the host's child at ${W}x$H"
+    host_command hide
+    check_ends hidden
+done
+unset VORLUNA_DISPLAY
 stop_host
 
 # Ending once the host is destroyed.

@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Saver mode on the real executable: "/s" covers the screen with one window
 # that shows, pixel for pixel, a frame of the animation as vorluna-frame
-# computes it; a key press or a click ends the program within a second with
+# computes it (with the back-end the program chooses, and with the OpenGL view
+# forced); a key press or a click ends the program within a second with
 # exit code 0, wheel turns and a few mouse moves do not but sustained movement
 # does, and nothing is printed.
 source "$(dirname "$0")/lib.sh"
@@ -26,22 +27,26 @@ start_saver() {
 # above; the first frames use the default palette only, so they are fixed.
 # The screenshot is taken as soon as the window is drawn, and a new run is
 # tried in case it caught the window in the middle of an update.
-frame=
-for attempt in 1 2 3; do
-    started=$(date +%s%N)
-    start_saver
-    geometry=$(window_geometry "$WINDOW")
-    [ "$geometry" = "$size+0+0" ] || fail "window at $geometry on a $size screen"
-    shot=$WORK/attempt$attempt
-    screenshot_regions "$shot" "$size+0+0" || fail "the window shows nothing"
-    last=$((($(date +%s%N) - started) / 95000000 + 1))
-    [ "$last" -le 392 ] || fail "the first frame took too long to show"
-    xdotool key space
-    expect_saver_end "key press after screenshot $attempt" "$PID" "$stderr"
-    frame=$(matching_frame "$shot-1.png" "$size" "$last") && break
+for display in auto gl; do
+    if [ "$display" = auto ]; then unset VORLUNA_DISPLAY; else export VORLUNA_DISPLAY=$display; fi
+    frame=
+    for attempt in 1 2 3; do
+        started=$(date +%s%N)
+        start_saver
+        geometry=$(window_geometry "$WINDOW")
+        [ "$geometry" = "$size+0+0" ] || fail "window at $geometry on a $size screen"
+        shot=$WORK/attempt$attempt
+        screenshot_regions "$shot" "$size+0+0" || fail "the window shows nothing"
+        last=$((($(date +%s%N) - started) / 95000000 + 1))
+        [ "$last" -le 392 ] || fail "the first frame took too long to show"
+        xdotool key space
+        expect_saver_end "key press after screenshot $attempt" "$PID" "$stderr"
+        frame=$(matching_frame "$shot-1.png" "$size" "$last") && break
+    done
+    [ -n "$frame" ] || fail "$display: screenshot equals no frame 1..$last: $(explain_mismatch "$shot-1.png" "$size" "$last")"
+    echo "ok $display: screenshot is frame $frame of 1..$last"
 done
-[ -n "$frame" ] || fail "screenshot equals no frame 1..$last: $(explain_mismatch "$shot-1.png" "$size" "$last")"
-echo "ok screenshot is frame $frame of 1..$last"
+unset VORLUNA_DISPLAY
 
 # --- Inputs that end the saver at once ---------------------------------------
 # The pointer rests in the middle of the screen, over the window; without a

@@ -3,7 +3,8 @@
 # At QT_SCALE_FACTOR=2 the picture is computed at the screen's own pixels:
 # the saver's screen, and an embedded view's host, each show pixel for pixel
 # the frame vorluna-frame makes at the device size (not one of half the size
-# stretched, nor one twice the host's size cut off).
+# stretched, nor one twice the host's size cut off), with the back-end the
+# program chooses and with the OpenGL view forced.
 source "$(dirname "$0")/lib.sh"
 
 size=640x400
@@ -25,22 +26,27 @@ expect_frame() {
     echo "ok $label shows frame $frame at ${region%%+*}"
 }
 
-STARTED=$(date +%s%N)
-"$BIN/Vorluna.scr" /s 2>"$stderr" &
-PID=$!
-CLEANUP_PIDS+=("$PID")
-wait_for_windows "$PID" 1 10 >/dev/null || fail "no saver window"
-expect_frame "the saver" "$size+0+0"
-kill -TERM "$PID"
-expect_saver_end "saver ended" "$PID" "$stderr"
+for display in auto gl; do
+    echo "back-end: $display"
+    if [ "$display" = auto ]; then unset VORLUNA_DISPLAY; else export VORLUNA_DISPLAY=$display; fi
+    STARTED=$(date +%s%N)
+    "$BIN/Vorluna.scr" /s 2>"$stderr" &
+    PID=$!
+    CLEANUP_PIDS+=("$PID")
+    wait_for_windows "$PID" 1 10 >/dev/null || fail "no saver window"
+    expect_frame "the saver" "$size+0+0"
+    kill -TERM "$PID"
+    expect_saver_end "saver ended" "$PID" "$stderr"
 
-start_host 10 "$BIN/previewhost" 152 112
-host_command where
-read -r x y _ <<<"$HOST_ANSWER"
-STARTED=$(date +%s%N)
-XSCREENSAVER_WINDOW=$HOST_ID "$BIN/Vorluna.scr" --root 2>"$stderr" &
-PID=$!
-CLEANUP_PIDS+=("$PID")
-expect_frame "the embedded view" "152x112+$x+$y"
-host_command destroy
-expect_saver_end "embedded view ended" "$PID" "$stderr"
+    start_host 10 "$BIN/previewhost" 152 112
+    host_command where
+    read -r x y _ <<<"$HOST_ANSWER"
+    STARTED=$(date +%s%N)
+    XSCREENSAVER_WINDOW=$HOST_ID "$BIN/Vorluna.scr" --root 2>"$stderr" &
+    PID=$!
+    CLEANUP_PIDS+=("$PID")
+    expect_frame "the embedded view" "152x112+$x+$y"
+    host_command destroy
+    expect_saver_end "embedded view ended" "$PID" "$stderr"
+    stop_host
+done

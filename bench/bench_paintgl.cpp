@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 the Vorluna authors
+// What QtFractal::paintGL() costs, timed inside the view at screen sizes,
+// side by side with the colouring of the same frame, which the frame
+// pipeline does in slices before the paint: a paint that takes a new frame
+// in is its upload (with the mipmaps) and the draw, one that does not (an
+// expose) the draw alone. Needs an X display (any: the view is not shown);
+// run under Xvfb:
+//   xvfb-run -a build/bin/vorluna-bench-paintgl --benchmark_counters_tabular=true
+
+#include "pure/fractalimage.h"
+#include "pure/qtpalette.h"
+#include "render/framepipeline.h"
+#include "render/qtfractal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+
+namespace {
+
+// The view, with its own paints timed to the end of the GL work they queue.
+class TimedFractal : public QtFractal
+{
+public:
+    double lastPaintMs = 0;
+
+protected:
+    void paintGL() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QtFractal::paintGL();
+        glFinish();
+        lastPaintMs = timer.nsecsElapsed() / 1e6;
+    }
+};
+
+// Turns the event loop until the pipeline hands the view a complete frame.
+bool waitForPresenting(FramePipeline &pipeline)
+{
+    const QDeadlineTimer deadline(60000);
+    while (!pipeline.isPresenting()) {
+        if (deadline.hasExpired())
+            return false;
+        pipeline.requestFrame();
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+void paintGL(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    TimedFractal view;
+    view.resize(size);
+    // Initialises the context (and with it the pipeline's size bounds)
+    // without showing the view: no paint but these.
+    view.grabFramebuffer();
+    if (!view.context() || !view.context()->isValid()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    FramePipeline &pipeline = *view.pipeline();
+    QtPalette palette(Qt::black, Qt::white);
+    palette.setColorAt(0.5, Qt::red);
+    FractalImage colouring;
+    double newFrame = 0;
+    double expose = 0;
+    double colour = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        if (!waitForPresenting(pipeline)) {
+            state.SkipWithError("no frame");
+            return;
+        }
+        const int limit = pipeline.frameIterations();
+        // The paint that takes the frame in, then one that only draws.
+        view.grabFramebuffer();
+        newFrame += view.lastPaintMs;
+        view.grabFramebuffer();
+        expose += view.lastPaintMs;
+        // The colouring of a frame of this size and limit, as a paint that
+        // coloured would add.
+        palette.setSize(limit);
+        colouring.prepare(size, limit, QDeadlineTimer(QDeadlineTimer::Forever));
+        QElapsedTimer timer;
+        timer.start();
+        colouring.beginColouring(limit, palette);
+        colouring.continueColouring(QDeadlineTimer(QDeadlineTimer::Forever));
+        colour += timer.nsecsElapsed() / 1e6;
+        ++frames;
+    }
+    state.counters["paint_new_frame_ms"] = newFrame / frames;
+    state.counters["paint_expose_ms"] = expose / frames;
+    state.counters["colouring_ms"] = colour / frames;
+    state.counters["paint/colouring"] = newFrame / colour;
+}
+
+} // namespace
+
+BENCHMARK(paintGL)->Args({1920, 1080})->Args({3840, 2160})->Iterations(10)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
