@@ -85,8 +85,8 @@ step cmake --build build
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-# Widget tests share one virtual screen; the end-to-end tests start servers of their own.
-step xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failure "$@"
+# Every test that needs an X server starts one of its own (tests/CMakeLists.txt).
+step ctest --test-dir build --output-on-failure "$@"
 
 # The core library and the unit tests once more, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer in a folder of their own; any report ends the
@@ -97,5 +97,5 @@ if [ $# -eq 0 ]; then
     step cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLUNA_SANITIZE=ON \
         -DVORLUNA_BUILD_BENCHMARKS=OFF
     step cmake --build build-asan --target vorluna_unit_tests
-    step xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build-asan -L unit --output-on-failure
+    step ctest --test-dir build-asan -L unit --output-on-failure
 fi
