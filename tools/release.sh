@@ -40,7 +40,7 @@ rm -rf build-release
 
 packaging/make-dist.sh build-release/windows/bin "$dist" >/dev/null
 for deb in "$dist"/vorluna_*_amd64.deb "$dist"/vorluna-dbgsym_*_amd64.deb; do
-    tags=$(lintian --pedantic "$deb" 2>&1) || fail "lintian fails $deb: $tags"
+    tags=$(lintian --pedantic "$deb") || fail "lintian fails on $deb: $tags"
     [ -z "$tags" ] || fail "lintian --pedantic reports on $deb: $tags"
 done
 echo "Release files in $dist:"

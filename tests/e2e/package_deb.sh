@@ -24,8 +24,9 @@ dbgsym=$packages/vorluna-dbgsym_${version}_amd64.deb
 command -v lintian >/dev/null || skip "lintian is not installed"
 for file in "$deb" "$dbgsym"; do
     code=0
-    lintian --pedantic "$file" >"$WORK/lintian" 2>&1 || code=$?
-    [ "$code" -eq 0 ] && [ ! -s "$WORK/lintian" ] || fail "lintian --pedantic $(basename "$file"), exit code $code: $(cat "$WORK/lintian")"
+    lintian --pedantic "$file" >"$WORK/lintian" 2>"$WORK/lintian.err" || code=$?
+    [ "$code" -eq 0 ] && [ ! -s "$WORK/lintian" ] \
+        || fail "lintian --pedantic $(basename "$file"), exit code $code: $(cat "$WORK/lintian" "$WORK/lintian.err")"
 done
 echo "ok lintian --pedantic reports nothing"
 
