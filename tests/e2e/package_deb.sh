@@ -95,17 +95,20 @@ echo "ok copyright and changelog"
 # --- the symbols ----------------------------------------------------------------
 # The program is stripped; its -dbgsym holds the debug file that its build ID
 # names, with the symbols of the program's own code.
-build_id() { readelf -n "$1" | awk '/Build ID:/ { print $3 }'; }
+build_id() { readelf -n "$1" 2>/dev/null | awk '/Build ID:/ { print $3 }'; }
 program=$WORK/root/usr/bin/vorluna
 id=$(build_id "$program")
 [ -n "$id" ] || fail "the program has no build ID"
-! readelf -S "$program" | grep -q '\.debug_info' || fail "the program is not stripped"
+readelf -S "$program" >"$WORK/program.sections"
+! grep -q '\.debug_info' "$WORK/program.sections" || fail "the program is not stripped"
 dpkg-deb -x "$dbgsym" "$WORK/dbgsym"
 debug=$WORK/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
 [ -f "$debug" ] || fail "the -dbgsym package has no $(basename "$debug"): $(dpkg-deb -c "$dbgsym" | awk '{ print $6 }')"
 [ "$(build_id "$debug")" = "$id" ] || fail "the debug file's build ID is $(build_id "$debug"), not $id"
-readelf -S "$debug" | grep -q '\.debug_info' || fail "the debug file has no debug information"
-nm -C "$debug" | grep -q ' FractalImage::' || fail "the debug file lacks FractalImage's symbols"
+readelf -S "$debug" >"$WORK/debug.sections" 2>/dev/null
+grep -q '\.debug_info' "$WORK/debug.sections" || fail "the debug file has no debug information"
+nm -C "$debug" >"$WORK/symbols" || fail "nm cannot read the debug file"
+grep -q ' FractalImage::' "$WORK/symbols" || fail "the debug file lacks FractalImage's symbols"
 [ "$(dpkg-deb -f "$dbgsym" Depends)" = "vorluna (= $version)" ] || fail "-dbgsym Depends: $(dpkg-deb -f "$dbgsym" Depends)"
 echo "ok the -dbgsym package holds the program's symbols (build ID $id)"
 
