@@ -1,34 +1,66 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# Makes the release files from built trees into OUT: the Debian package, the
-# Windows zip and installer, the source of the committed tree they were built
-# from (the GPL's corresponding source, beside the programs), and SHA256SUMS
-# over them.
-# Usage: packaging/make-dist.sh LINUX_BUILD WINDOWS_BIN OUT
-#   LINUX_BUILD: a configured and built Linux tree (its install makes the .deb)
+# Makes the release files into OUT: the Debian packages (the program and its
+# -dbgsym), the Windows zip and installer, the source of the committed tree
+# they were built from (the GPL's corresponding source, beside the programs),
+# and SHA256SUMS over them.
+# Usage: packaging/make-dist.sh WINDOWS_BIN OUT
 #   WINDOWS_BIN: the folder of the cross-built Vorluna.scr; "" leaves the
-#                Windows files out (the test build on a machine without them)
-# The version is the Linux build's project version.
+#                Windows files out (a machine without the Windows build)
+# The Debian packages are built with dpkg-buildpackage -b from a copy of this
+# tree's files (tracked, and new ones git does not ignore) in a temporary
+# folder; DEB_BUILD_OPTIONS goes through (nocheck leaves the unit tests out).
+# The version is debian/changelog's last entry; so is every time stamp
+# (SOURCE_DATE_EPOCH, unless set).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-linux=${1:?usage: make-dist.sh LINUX_BUILD WINDOWS_BIN OUT}
-windows=${2?usage: make-dist.sh LINUX_BUILD WINDOWS_BIN OUT}
-out=${3:?usage: make-dist.sh LINUX_BUILD WINDOWS_BIN OUT}
+src=$(dirname "$here")
+windows=${1?usage: make-dist.sh WINDOWS_BIN OUT}
+out=${2:?usage: make-dist.sh WINDOWS_BIN OUT}
+fail() { echo "make-dist.sh: $*" >&2; exit 1; }
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux/CMakeCache.txt")
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)}
 mkdir -p "$out"
-rm -f "$out"/vorluna_*.deb "$out"/vorluna-*.zip "$out"/vorluna-*-setup.exe "$out"/vorluna-*-source.tar.xz \
-    "$out/SHA256SUMS"
-"$here/debian/make-deb.sh" "$linux" "$out"
+out=$(cd "$out" && pwd)
+rm -f "$out"/vorluna_*.deb "$out"/vorluna-dbgsym_*.deb "$out"/vorluna-*.zip "$out"/vorluna-*-setup.exe \
+    "$out"/vorluna-*-source.tar.xz "$out/SHA256SUMS"
+
+# --- the Debian packages ----------------------------------------------------------
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tree=$work/vorluna-$version
+mkdir "$tree"
+if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$src" && git ls-files -z -co --exclude-standard | xargs -0 -r stat --printf '%n\0' 2>/dev/null \
+        | tar --null -T - -cf -) | tar -xf - -C "$tree"
+else
+    (cd "$src" && tar --exclude='./build*' --exclude=./dist --exclude=./.toolchains -cf - .) | tar -xf - -C "$tree"
+fi
+options=${DEB_BUILD_OPTIONS:-}
+[[ $options =~ (^| )parallel= ]] || options="$options parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+profiles=
+[[ $options =~ (^| )nocheck( |$) ]] && profiles=nocheck
+(cd "$tree" && DEB_BUILD_OPTIONS=$options DEB_BUILD_PROFILES=$profiles dpkg-buildpackage -us -uc -b) \
+    >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log" >&2; fail "dpkg-buildpackage failed"; }
+for deb in "vorluna_${version}_amd64.deb" "vorluna-dbgsym_${version}_amd64.deb"; do
+    [ -f "$work/$deb" ] || fail "dpkg-buildpackage made no $deb"
+    cp "$work/$deb" "$out/$deb"
+    echo "$out/$deb"
+done
+
+# --- the Windows files ---------------------------------------------------------------
 if [ -n "$windows" ]; then
     "$here/windows/make-windows.sh" "$windows" "$version" "$out"
 fi
+
+# --- the source ----------------------------------------------------------------------
 # The committed tree (git archive's time stamps are the commit's); none
 # outside a git tree.
-if git -C "$here/.." rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$here/.." archive --format=tar --prefix="vorluna-$version/" HEAD | xz -9 >"$out/vorluna-$version-source.tar.xz"
+if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$src" archive --format=tar --prefix="vorluna-$version/" HEAD | xz -9 >"$out/vorluna-$version-source.tar.xz"
     echo "$out/vorluna-$version-source.tar.xz"
 fi
 (cd "$out" && find . -maxdepth 1 -type f \( -name 'vorluna_*.deb' -o -name 'vorluna-*' \) -printf '%P\n' \

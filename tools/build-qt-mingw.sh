@@ -8,8 +8,10 @@
 # About 45 minutes on two cores; not part of the tests.
 #
 # Usage: tools/build-qt-mingw.sh [ARCHIVE]
-#   ARCHIVE: the .tar.xz to write (default build-qt/qt5-win64-static.tar.xz);
-#   it unpacks to qt5-win64/. Work files go to build-qt/.
+#   ARCHIVE: the .tar.xz to write (default
+#   ${XDG_CACHE_HOME:-~/.cache}/vorluna/qt5-win64-static.tar.xz, where
+#   tools/build-windows.sh and tools/test.sh find it by themselves); it
+#   unpacks to qt5-win64/. Work files go to build-qt/.
 #
 # The source: qtbase-opensource-src 5.15.8+dfsg-11+deb12u3's upstream tarball,
 # checked against its SHA-256, fetched with apt-get through a source list of
@@ -19,14 +21,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work=$PWD/build-qt
-archive=${1:-$work/qt5-win64-static.tar.xz}
+archive=${1:-$(./tools/qt-archive.sh --cache)}
 source_version=5.15.8+dfsg-11+deb12u3
 orig=qtbase-opensource-src_5.15.8+dfsg.orig.tar.xz
 orig_sha256=d1c61b777850c2953862a8d52c7afb56350a99b23af763beb44c51c6fe8c0e38
 fail() { echo "build-qt-mingw.sh: $*" >&2; exit 1; }
 
 # The MinGW-w64 compilers with posix threads (C++ threads need them), and xz.
-./tools/install-deps.sh
+./tools/install-deps.sh windows
 
 mkdir -p "$work/apt/lists/partial" "$work/download"
 cat >"$work/apt/sources.list" <<'EOF'
@@ -70,8 +72,11 @@ cd "$work/build"
 make -j"$(nproc)"
 make install
 
-# The archive: sorted, owned by root, time stamps of the source's release.
+# The archive: sorted, owned by root, time stamps of the source's release;
+# written beside its place and moved in, so that an interrupted run leaves
+# nothing that tools/qt-archive.sh would take for a whole archive.
 mkdir -p "$(dirname "$archive")"
 tar --sort=name --owner=0 --group=0 --numeric-owner --mtime=@"$(stat -c %Y "$work/download/$orig")" \
-    -C "$work/prefix" -cJf "$archive" qt5-win64
+    -C "$work/prefix" -cJf "$archive.part" qt5-win64
+mv "$archive.part" "$archive"
 echo "$archive"

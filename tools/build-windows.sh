@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# Cross-builds the Windows Vorluna.scr with MinGW-w64 against the static Qt in
-# ../shared/toolchains (beside the repository, or beside the repository it was
-# cloned from; VORLUNA_QT_ARCHIVE names another archive), unpacked into .toolchains/ on
-# first use and again whenever the archive changes. The result is one
+# Cross-builds the Windows Vorluna.scr with MinGW-w64 against the static Qt
+# archive that tools/qt-archive.sh finds (VORLUNA_QT_ARCHIVE, ../shared, or
+# what tools/build-qt-mingw.sh made), unpacked into .toolchains/ on first use
+# and again whenever the archive changes. The result is one
 # self-contained GUI executable: no Qt, compiler runtime or plugin DLL. The
 # Windows test programs, which the Linux build's wine tests run, go into
 # BUILD_FOLDER/bin/win (-DBUILD_TESTING=OFF leaves them out); tools and
@@ -15,21 +15,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-archive=${VORLUNA_QT_ARCHIVE:-}
-if [ -z "$archive" ]; then
-    name=shared/toolchains/qt5-win64-static.tar.xz
-    archive=../$name
-    # A fresh clone elsewhere finds the archive beside the repository it came from.
-    origin=$(git config --get remote.origin.url 2>/dev/null || true)
-    if [ ! -f "$archive" ] && [ -d "$origin" ] && [ -f "$origin/../$name" ]; then
-        archive=$origin/../$name
-    fi
-fi
+archive=$(./tools/qt-archive.sh)
 qt=$PWD/.toolchains/qt5-win64
 build=${1:-build-win}
 shift || true
 
-[ -f "$archive" ] || { echo "build-windows.sh: $archive not found" >&2; exit 1; }
 stamp=$(stat -c '%s %Y' "$archive")
 if [ ! -f "$qt/lib/cmake/Qt5/Qt5Config.cmake" ] || [ "$(cat "$qt/.archive" 2>/dev/null)" != "$stamp" ]; then
     # Unpacked beside its final place and moved in, so an interrupted run

@@ -1,26 +1,48 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# Installs, from Debian's archive, every package the build and the tests use.
-# Does nothing when all of them are present already.
+# Installs, from Debian's archive, the packages for the given purposes that
+# are missing; does nothing when all of them are present already.
+# Usage: tools/install-deps.sh [--list] PURPOSE...
+#   build    debian/control's Build-Depends (those of the unit tests too)
+#   run      tools/deps/run: running the built saver (tools/run.sh)
+#   test     tools/deps/test: the tests (tools/test.sh)
+#   windows  tools/deps/windows: the Windows build (tools/build-windows.sh)
+#   release  tools/deps/release: the release packages (tools/release.sh)
+#   --list   prints the packages, one a line, and installs nothing
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-    # build
-    cmake ninja-build g++ pkgconf qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev libbenchmark-dev
-    # running under X11 with software OpenGL
-    xvfb xauth libgl1-mesa-dri x11-utils x11-xserver-utils xdotool imagemagick
-    xserver-xorg-core xserver-xorg-video-dummy
-    # tools/measure-startup.sh's probe (tools/startprobe.cpp)
-    libxcb-damage0-dev libxcb-xtest0-dev
-    # the Linux screen-saver hosts, and the checks of their entries
-    xscreensaver xscreensaver-data xscreensaver-gl xsecurelock libxml2-utils desktop-file-utils man-db strace
-    mate-screensaver marco mate-settings-daemon-common weston qtwayland5
-    # the Windows build and its tests
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
-    # the release packages (tools/release.sh) and their tests
-    dpkg-dev lintian nsis zip unzip icoutils
-)
+list=0
+if [ "${1:-}" = --list ]; then
+    list=1
+    shift
+fi
+[ $# -gt 0 ] || { echo "usage: tools/install-deps.sh [--list] build|run|test|windows|release..." >&2; exit 2; }
+
+# build_depends: the packages of debian/control's Build-Depends, the first of
+# each set of alternatives, without versions or build profiles; debhelper for
+# the debhelper-compat level it provides.
+build_depends() {
+    sed -n '/^Build-Depends:/,/^[^ ]/p' debian/control | sed '$!b; /^[^ ]/d' \
+        | sed 's/^Build-Depends://' | tr ',' '\n' \
+        | sed 's/|.*//; s/([^)]*)//g; s/<[^>]*>//g; s/\[[^]]*\]//g; s/[[:space:]]//g' | grep . \
+        | sed 's/^debhelper-compat$/debhelper/'
+}
+
+packages=()
+for purpose in "$@"; do
+    case $purpose in
+    build) mapfile -t -O ${#packages[@]} packages < <(build_depends) ;;
+    run | test | windows | release) mapfile -t -O ${#packages[@]} packages < <(sed 's/#.*//; s/[[:space:]]//g' "tools/deps/$purpose" | grep .) ;;
+    *) echo "install-deps.sh: no purpose '$purpose' (build, run, test, windows, release)" >&2; exit 2 ;;
+    esac
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+if [ "$list" = 1 ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

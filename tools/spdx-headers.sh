@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 the Vorluna authors
+# REUSE-IgnoreStart
 # Puts the licence header on every source file of the project that lacks it:
 #   SPDX-License-Identifier: GPL-3.0-or-later
 #   SPDX-FileCopyrightText: 2026 the Vorluna authors
@@ -62,3 +65,4 @@ while IFS= read -r file; do
     mv "$file.spdx" "$file"
 done < <(sources)
 exit "$missing"
+# REUSE-IgnoreEnd

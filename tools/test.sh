@@ -1,11 +1,36 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# Installs what is missing, builds everything (the Windows executable too),
-# warnings as errors, and runs the tests. Arguments go to ctest: for example
-# "-L unit" runs only the fast Qt Test programs (README: Tests).
+# Installs what is missing, builds everything (the Windows executable too,
+# where the static Qt for MinGW-w64 is found), warnings as errors, and runs
+# the tests. Arguments go to ctest: for example "-L unit" runs only the fast
+# Qt Test programs (README: Tests).
+# Usage: tools/test.sh [--require-windows] [--dry-run] [CTEST_ARGUMENT...]
+#   --require-windows  without the static Qt (tools/qt-archive.sh) fail rather
+#                      than leave the Windows build out (CI passes it)
+#   --dry-run          print the steps instead of running them
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+require_windows=0
+dry_run=0
+while [ $# -gt 0 ]; do
+    case $1 in
+    --require-windows) require_windows=1 ;;
+    --dry-run) dry_run=1 ;;
+    *) break ;;
+    esac
+    shift
+done
+
+# step COMMAND...: runs a step, or prints it in a dry run.
+step() {
+    if [ "$dry_run" = 1 ]; then
+        echo "+ $*"
+    else
+        "$@"
+    fi
+}
 
 # needs_windows_build ARGS...: whether the ctest arguments can select a test
 # labelled wine, the tests of the cross-built Vorluna.scr among them, or
@@ -25,23 +50,43 @@ needs_windows_build() {
     [ "$included" = 0 ] || [ "$selected" = 0 ]
 }
 
-./tools/install-deps.sh
+# The Windows build needs the static Qt archive. Without it, a clone from
+# anywhere still runs every Linux test: the tests of the Windows programs
+# report themselves skipped (an empty VORLUNA_WINDOWS_BIN, so that an earlier
+# build-win/ is not taken for this tree's).
+windows_bin=
+purposes=(build test release)
+if needs_windows_build "$@"; then
+    if archive=$(./tools/qt-archive.sh 2>/dev/null); then
+        windows_bin=$PWD/build-win/bin
+        purposes+=(windows)
+        echo "test.sh: Windows build with $archive"
+    elif [ "$require_windows" = 1 ]; then
+        ./tools/qt-archive.sh >/dev/null || true
+        echo "test.sh: the Windows build is required (--require-windows)" >&2
+        exit 1
+    else
+        echo "test.sh: Windows build skipped, its tests report themselves skipped: no static Qt for MinGW-w64 (make it once with tools/build-qt-mingw.sh, or name the archive in VORLUNA_QT_ARCHIVE)"
+    fi
+fi
+
+step ./tools/install-deps.sh "${purposes[@]}"
 # No more build jobs than cores (Ninja would run two more); CMake's own
 # variable, so it holds for every build below and can be set from outside.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-if needs_windows_build "$@"; then
+if [ -n "$windows_bin" ]; then
     # The Windows Vorluna.scr and test programs: they run under Wine with the others.
-    ./tools/build-windows.sh build-win -DVORLUNA_WERROR=ON
+    step ./tools/build-windows.sh build-win -DVORLUNA_WERROR=ON
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON \
-    -DVORLUNA_WINDOWS_BIN="$PWD/build-win/bin"
-cmake --build build
+step cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON \
+    -DVORLUNA_WINDOWS_BIN="$windows_bin"
+step cmake --build build
 
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-# Widget tests share one virtual screen; the end-to-end tests start servers of their own.
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failure "$@"
+# Every test that needs an X server starts one of its own (tests/CMakeLists.txt).
+step ctest --test-dir build --output-on-failure "$@"
 
 # The core library and the unit tests once more, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer in a folder of their own; any report ends the
@@ -49,8 +94,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failur
 # GL driver (the options are the tests' own, tests/CMakeLists.txt). Part of
 # the full run only: ctest arguments choose among the tests above.
 if [ $# -eq 0 ]; then
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLUNA_SANITIZE=ON \
+    step cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLUNA_SANITIZE=ON \
         -DVORLUNA_BUILD_BENCHMARKS=OFF
-    cmake --build build-asan --target vorluna_unit_tests
-    xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build-asan -L unit --output-on-failure
+    step cmake --build build-asan --target vorluna_unit_tests
+    step ctest --test-dir build-asan -L unit --output-on-failure
 fi

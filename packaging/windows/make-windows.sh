@@ -13,7 +13,7 @@
 #   BIN is the folder holding Vorluna.scr (tools/build-windows.sh's build/bin).
 #
 # Reproducible: every time stamp stored is SOURCE_DATE_EPOCH (the date of
-# packaging/debian/changelog's last entry when unset), zip stores no owner
+# debian/changelog's last entry when unset), zip stores no owner
 # or extended time, and makensis stores the files' own times, set here.
 set -euo pipefail
 
@@ -26,7 +26,7 @@ fail() { echo "make-windows.sh: $*" >&2; exit 1; }
 
 [ -f "$bin/Vorluna.scr" ] || fail "$bin/Vorluna.scr not found"
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version '$version' is not x.y.z"
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$src/packaging/debian/changelog" -S Timestamp)}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)}
 # zip stores local times; UTC makes them the same everywhere.
 export TZ=UTC
 

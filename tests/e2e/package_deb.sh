@@ -1,23 +1,34 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# The Debian package that package_make made from this build: lintian finds no
-# error; it holds exactly the Linux install layout and Debian's documentation
-# files; its control file names the desktop-OpenGL Qt and Mesa's GL; and,
-# unpacked, its XScreenSaver hack shows an exact frame of the animation
-# inside a host window and ends with 0 when the host goes away.
+# The Debian packages that package_make made with dpkg-buildpackage: their
+# version is the project's; lintian --pedantic finds nothing; the package
+# holds exactly the Linux install layout and Debian's documentation files,
+# and its -dbgsym the program's symbols; its control file names the
+# desktop-OpenGL Qt and exactly the checked Depends (package_deb.depends);
+# unpacked, its program passes the autopkgtests of debian/tests, and its
+# XScreenSaver hack shows an exact frame of the animation inside a host
+# window and ends with 0 when the host goes away.
 source "$(dirname "$0")/lib.sh"
 
 version=${VORLUNA_VERSION:?project version}
-deb=$(cd "$BIN/.." && pwd)/packages/vorluna_${version}_amd64.deb
+changelog_version=$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)
+[ "$changelog_version" = "$version" ] \
+    || fail "debian/changelog's last entry is $changelog_version, CMakeLists.txt's project version $version"
+packages=$(cd "$BIN/.." && pwd)/packages
+deb=$packages/vorluna_${version}_amd64.deb
+dbgsym=$packages/vorluna-dbgsym_${version}_amd64.deb
 [ -f "$deb" ] || fail "$deb not found (made by the package_make test)"
+[ -f "$dbgsym" ] || fail "$dbgsym not found (made by the package_make test)"
 
 # --- lintian ------------------------------------------------------------------
 command -v lintian >/dev/null || skip "lintian is not installed"
-code=0
-lintian --info --fail-on error "$deb" >"$WORK/lintian" 2>"$WORK/lintian.err" || code=$?
-grep -v '^N:' "$WORK/lintian" | grep . | sed 's/^/  /' || true
-[ "$code" -eq 0 ] || fail "lintian exit code $code: $(grep '^E:' "$WORK/lintian") $(cat "$WORK/lintian.err")"
-echo "ok lintian reports no error"
+for file in "$deb" "$dbgsym"; do
+    code=0
+    lintian --pedantic "$file" >"$WORK/lintian" 2>"$WORK/lintian.err" || code=$?
+    [ "$code" -eq 0 ] && [ ! -s "$WORK/lintian" ] \
+        || fail "lintian --pedantic $(basename "$file"), exit code $code: $(cat "$WORK/lintian" "$WORK/lintian.err")"
+done
+echo "ok lintian --pedantic reports nothing"
 
 # --- the file list --------------------------------------------------------------
 # Type and path of every member: d directory, - file, l symbolic link.
@@ -57,12 +68,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package) $(field Version) $(field Architecture)" = "vorluna $version amd64" ] \
     || fail "package, version, architecture: $(field Package) $(field Version) $(field Architecture)"
 [ "$(field Recommends)" = "xscreensaver | xsecurelock" ] || fail "Recommends: $(field Recommends)"
+[ "$(field Suggests)" = qtwayland5 ] || fail "Suggests: $(field Suggests)"
 depends=$(field Depends)
-# Every package named, alternatives included, versions left out.
-names=$(sed 's/ *([^)]*)//g; s/, /\n/g; s/ | /\n/g' <<<"$depends")
-for package in libqt5widgets5 libqt5gui5 libqt5core5a libqt5x11extras5 libgl1 libglx-mesa0 libxcb1 libc6 libstdc++6 libgcc-s1; do
-    grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
-done
+sed 's/, /\n/g' <<<"$depends" | LC_ALL=C sort >"$WORK/depends"
+grep -v '^#' "$SRC/tests/e2e/package_deb.depends" | grep . | LC_ALL=C sort >"$WORK/checked"
+diff -u "$WORK/checked" "$WORK/depends" >"$WORK/diff" \
+    || fail "Depends is not the list in tests/e2e/package_deb.depends:
+$(cat "$WORK/diff")"
 ! grep -q gles <<<"$depends" || fail "Depends names a GLES variant: $depends"
 echo "ok Depends: $depends"
 
@@ -80,10 +92,40 @@ gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
     || fail "the changelog's last entry is not version $version"
 echo "ok copyright and changelog"
 
-# --- the unpacked programs ------------------------------------------------------
-[ "$(env -u DISPLAY "$WORK/root/usr/bin/vorluna" --version)" = "Vorluna $version" ] \
-    || fail "the packaged program's --version: $(env -u DISPLAY "$WORK/root/usr/bin/vorluna" --version 2>&1)"
-echo "ok the packaged program is version $version"
+# --- the symbols ----------------------------------------------------------------
+# The program is stripped; its -dbgsym holds the debug file that its build ID
+# names, with the symbols of the program's own code.
+build_id() { readelf -n "$1" 2>/dev/null | awk '/Build ID:/ { print $3 }'; }
+program=$WORK/root/usr/bin/vorluna
+id=$(build_id "$program")
+[ -n "$id" ] || fail "the program has no build ID"
+readelf -S "$program" >"$WORK/program.sections"
+! grep -q '\.debug_info' "$WORK/program.sections" || fail "the program is not stripped"
+dpkg-deb -x "$dbgsym" "$WORK/dbgsym"
+debug=$WORK/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+[ -f "$debug" ] || fail "the -dbgsym package has no $(basename "$debug"): $(dpkg-deb -c "$dbgsym" | awk '{ print $6 }')"
+[ "$(build_id "$debug")" = "$id" ] || fail "the debug file's build ID is $(build_id "$debug"), not $id"
+readelf -S "$debug" >"$WORK/debug.sections" 2>/dev/null
+grep -q '\.debug_info' "$WORK/debug.sections" || fail "the debug file has no debug information"
+nm -C "$debug" >"$WORK/symbols" || fail "nm cannot read the debug file"
+grep -q ' FractalImage::' "$WORK/symbols" || fail "the debug file lacks FractalImage's symbols"
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "vorluna (= $version)" ] || fail "-dbgsym Depends: $(dpkg-deb -f "$dbgsym" Depends)"
+echo "ok the -dbgsym package holds the program's symbols (build ID $id)"
+
+# --- the autopkgtests ------------------------------------------------------------
+# debian/tests run on the unpacked package (not installed into this machine),
+# from the source tree as autopkgtest runs them; every test in the control file.
+tests=$(sed -n 's/^Tests: *//p' "$SRC/debian/tests/control" | tr ', ' '\n\n' | grep .)
+[ -n "$tests" ] || fail "debian/tests/control names no test"
+for name in $tests; do
+    mkdir -p "$WORK/autopkgtest/$name"
+    code=0
+    (cd "$SRC" && PATH=$WORK/root/usr/bin:$PATH AUTOPKGTEST_TMP=$WORK/autopkgtest/$name \
+        timeout 60 "debian/tests/$name") >"$WORK/autopkgtest/$name.log" 2>&1 || code=$?
+    [ "$code" -eq 0 ] || fail "autopkgtest $name: exit code $code: $(cat "$WORK/autopkgtest/$name.log")"
+    sed 's/^/  /' "$WORK/autopkgtest/$name.log"
+done
+echo "ok the autopkgtests pass: $(tr '\n' ' ' <<<"$tests")"
 
 # The hack inside a host window of this test's own, run the way XScreenSaver
 # runs it: the window in XSCREENSAVER_WINDOW, --root. An exact frame of the

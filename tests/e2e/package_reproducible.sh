@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# The release files are reproducible: made again from the same builds, in
-# another folder, under another umask and time zone, they are the same bytes
-# as package_make's. And package_make's SHA256SUMS lists every one of them
-# and holds; the source archive holds the committed tree.
+# The release files are reproducible: made again, the Debian packages built
+# afresh in another folder, under another umask and time zone, they are the
+# same bytes as package_make's. And package_make's SHA256SUMS lists every one
+# of them and holds; the source archive holds the committed tree.
 source "$(dirname "$0")/lib.sh"
 
 packages=$(cd "$BIN/.." && pwd)/packages
@@ -24,7 +24,8 @@ fi
 
 windows=
 ls "$packages"/*.zip >/dev/null 2>&1 && windows=${VORLUNA_WINDOWS_BIN:?}
-(umask 027 && TZ=Pacific/Chatham "$SRC/packaging/make-dist.sh" "$BIN/.." "$windows" "$WORK/again") >"$WORK/log" 2>&1 \
+(umask 027 && TZ=Pacific/Chatham DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+    "$SRC/packaging/make-dist.sh" "$windows" "$WORK/again") >"$WORK/log" 2>&1 \
     || fail "make-dist.sh failed: $(cat "$WORK/log")"
 for file in $made SHA256SUMS; do
     cmp "$packages/$file" "$WORK/again/$file" || fail "$file differs when made again"

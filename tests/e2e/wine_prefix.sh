@@ -4,6 +4,8 @@
 # a fresh prefix per test would cost each of them several seconds of wineboot.
 source "$(dirname "$0")/lib.sh"
 
+# Without the Windows build there is nothing to run in it.
+[ -f "${VORLUNA_WINDOWS_BIN:-}/Vorluna.scr" ] || skip "no Windows build (tools/build-windows.sh)"
 use_wine
 start_xvfb 1280x800
 make_wine_prefix
