@@ -20,11 +20,14 @@ bus_processes() {
     return 0
 }
 
-# expect_no_bus LABEL: once the program has ended, no bus program is left.
+# expect_no_bus LABEL: once the program has ended, no bus program is left
+# that was not there before it started. (A bus of an earlier test's settings
+# dialog may still be ending, its display number taken again by this test's
+# server.)
 expect_no_bus() {
     local left
     sleep 0.2
-    left=$(bus_processes)
+    left=$(bus_processes | grep -vxF -f <(printf '%s\n' $BUS_BEFORE) || true)
     if [ -n "$left" ]; then
         # shellcheck disable=SC2086 # one pid a word
         kill $left 2>/dev/null || true
@@ -42,6 +45,7 @@ for arguments in /s --root -root "--window-id $HOST_ID" "/p $HOST_ID" XSCREENSAV
         words=--root
     fi
     label="${environment[*]:+${environment[*]} }$words"
+    BUS_BEFORE=$(bus_processes)
     # shellcheck disable=SC2086 # the words are the arguments
     env "${environment[@]}" "$BIN/Vorluna.scr" $words 2>"$stderr" &
     pid=$!
