@@ -15,8 +15,9 @@ class QWidget;
 // serves: a context can be made, it is new enough for the view's calls
 // (buffer objects, OpenGL 1.5), it has framebuffer objects (QOpenGLWidget
 // draws into one) and it is a hardware driver. A software rasteriser spends
-// about 80 times the processor time of QPainter on the same frame (the
-// upload, the mipmaps and the composition), so there the raster view is used.
+// twenty to thirty times the processor time of QPainter on the same frame
+// (the upload, the mipmaps and the composition), so there the raster view is
+// used.
 //
 // VORLUNA_DISPLAY=gl or raster forces one (any case); any other value, or
 // none, lets the program choose. OpenGL forced where it cannot draw at all

@@ -4,7 +4,7 @@
 # Installs what is missing, builds everything (the Windows executable too,
 # where the static Qt for MinGW-w64 is found), warnings as errors, and runs
 # the tests. Arguments go to ctest: for example "-L unit" runs only the fast
-# Qt Test programs (README: Tests).
+# Qt Test programs (CONTRIBUTING.md: Tests).
 # Usage: tools/test.sh [--require-windows] [--dry-run] [CTEST_ARGUMENT...]
 #   --require-windows  without the static Qt (tools/qt-archive.sh) fail rather
 #                      than leave the Windows build out (CI passes it)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# Makes the README's picture of the Windows build under Wine: the settings
+# Makes CONTRIBUTING.md's picture of the Windows build under Wine: the settings
 # dialog of the cross-built Vorluna.scr, in a fresh Wine prefix on a private
 # Xvfb (both set up by the end-to-end tests' helpers), cut out with a margin
 # and scaled down to at most 640 pixels wide.
