@@ -304,6 +304,14 @@ stop_host() {
     exec 4>&- 5<&-
 }
 
+# end_with_sigterm LABEL PID: SIGTERM ends the program within two seconds,
+# with exit code 0.
+end_with_sigterm() {
+    kill -TERM "$2"
+    wait_exit_status "$2" 2 || fail "$1: still running after SIGTERM"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$1: exit code $EXIT_STATUS after SIGTERM"
+}
+
 # expect_saver_end LABEL PID STDERR_FILE: the saver must end within a second,
 # with exit code 0, silently, and leave no process behind on this display.
 expect_saver_end() {

@@ -52,9 +52,7 @@ for arguments in /s --root -root "--window-id $HOST_ID" "/p $HOST_ID" XSCREENSAV
     CLEANUP_PIDS+=("$pid")
     sleep 1.5
     kill -0 "$pid" 2>/dev/null || fail "$label: ended by itself: $(cat "$stderr")"
-    kill -TERM "$pid"
-    wait_exit_status "$pid" 2 || fail "$label: still running after SIGTERM"
-    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS after SIGTERM"
+    end_with_sigterm "$label" "$pid"
     expect_no_bus "$label"
 done
 stop_host

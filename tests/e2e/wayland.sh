@@ -49,9 +49,7 @@ for i in $(seq 40); do
 done
 [ -n "$frame" ] || fail "the output shows no frame of the animation ($(explain_mismatch "$WORK/saver.png" "$size" 20))"
 echo "ok /s covers the output with frame $frame"
-kill -TERM "$pid"
-wait_exit_status "$pid" 2 || fail "/s: still running after SIGTERM"
-[ "$EXIT_STATUS" -eq 0 ] || fail "/s: exit code $EXIT_STATUS after SIGTERM"
+end_with_sigterm /s "$pid"
 # Nothing of Qt's either: no activation is asked for, which Wayland refuses.
 [ ! -s "$stderr" ] || fail "/s printed: $(cat "$stderr")"
 echo "ok /s ends on SIGTERM with exit code 0, nothing printed"
@@ -61,9 +59,7 @@ pid=$!
 CLEANUP_PIDS+=("$pid")
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "/c ended by itself: $(cat "$stderr")"
-kill -TERM "$pid"
-wait_exit_status "$pid" 2 || fail "/c: still running after SIGTERM"
-[ "$EXIT_STATUS" -eq 0 ] || fail "/c: exit code $EXIT_STATUS"
+end_with_sigterm /c "$pid"
 echo "ok /c runs the settings dialog"
 
 for arguments in "/p 5" "--window-id 0x400001" "--root"; do
