@@ -62,8 +62,19 @@ run_windows() {
     timeout "$seconds" wineserver -w || fail "$*: processes still running $seconds s later"
 }
 # value KEY NAME: the registry value's data, or nothing when it is absent.
+# reg says "Unable to find" of an absent key or value; any other failure is
+# Wine not answering, as happened once right after an install, and is asked
+# again.
 value() {
-    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+    local out code attempt
+    for attempt in 1 2 3; do
+        code=0
+        out=$(wine reg query "$1" /v "$2" 2>&1) || code=$?
+        [ "$code" -ne 0 ] && ! grep -q "Unable to find" <<<"$out" || break
+        echo "  reg query $1 /v $2: exit code $code, asked again: $(tr -d '\r' <<<"$out" | head -3)" >&2
+        sleep 1
+    done
+    tr -d '\r' <<<"$out" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
 install_silently() { run_windows 120 "$installer" /S "$@"; }
 uninstall_silently() {
@@ -93,7 +104,7 @@ echo "ok a silent install puts the zip's Vorluna.scr into system32"
 wine reg query "$uninstall_key" >"$WORK/key" 2>&1 || fail "no uninstall key: $(cat "$WORK/key")"
 tr -d '\r' <"$WORK/key" | sed 's/^/  /'
 [ "$(value "$uninstall_key" DisplayName)" = Vorluna ] || fail "DisplayName: $(value "$uninstall_key" DisplayName)"
-[ "$(value "$uninstall_key" DisplayVersion)" = "$version" ] || fail "DisplayVersion"
+[ "$(value "$uninstall_key" DisplayVersion)" = "$version" ] || fail "DisplayVersion: $(value "$uninstall_key" DisplayVersion)"
 [ "$(value "$uninstall_key" Publisher)" = "The Vorluna authors" ] || fail "Publisher: $(value "$uninstall_key" Publisher)"
 [ "$(value "$uninstall_key" UninstallString)" = '"C:\Program Files\Vorluna\uninstall.exe"' ] || fail "UninstallString"
 [ "$(value "$uninstall_key" QuietUninstallString)" = '"C:\Program Files\Vorluna\uninstall.exe" /S' ] \
