@@ -116,7 +116,7 @@ std::optional<int> runCopy()
     std::string unixLoader(loader.size() * 4, '\0');
     unixLoader.resize(WideCharToMultiByte(CP_UTF8, 0, loader.data(), int(loader.size()), unixLoader.data(),
                                           int(unixLoader.size()), nullptr, nullptr));
-    const std::wstring dosLoader = dosPath(unixLoader);
+    const std::wstring dosLoader = unixLoader.empty() ? std::wstring() : dosPath(unixLoader);
     if (dosLoader.empty())
         return std::nullopt;
 
