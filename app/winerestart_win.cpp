@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/winerestart.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <windows.h>
 
 #include <string>
@@ -9,9 +12,9 @@
 
 namespace {
 
-const wchar_t mesaVariable[] = L"MESA_SHADER_CACHE_DISABLE";
+const char mesaVariable[] = "MESA_SHADER_CACHE_DISABLE";
 // The name of the starting run's job, for the copy alone.
-const wchar_t jobVariable[] = L"VORLUNA_WINE_JOB";
+const char jobVariable[] = "VORLUNA_WINE_JOB";
 // How long a copy may take to join: Wine starts a Qt program in 1-2 s.
 constexpr DWORD joinTimeout = 30000;
 
@@ -25,18 +28,8 @@ bool underWine()
     return ntdll() && GetProcAddress(ntdll(), "wine_get_version");
 }
 
-std::wstring environmentValue(const wchar_t *name)
-{
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0)
-        return std::wstring();
-    std::vector<wchar_t> value(size);
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
-    return std::wstring(value.data(), length < size ? length : 0);
-}
-
 // The DOS form of a host path, as Wine's kernel32 gives it (Z:\...).
-std::wstring dosPath(const std::string &unixPath)
+std::wstring dosPath(const QByteArray &unixPath)
 {
     using DosFileName = WCHAR *(CDECL *)(const char *);
     const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
@@ -44,7 +37,7 @@ std::wstring dosPath(const std::string &unixPath)
         = kernel32 ? reinterpret_cast<DosFileName>(
               reinterpret_cast<void (*)()>(GetProcAddress(kernel32, "wine_get_dos_file_name")))
                    : nullptr;
-    WCHAR *const converted = convert ? convert(unixPath.c_str()) : nullptr;
+    WCHAR *const converted = convert && !unixPath.isEmpty() ? convert(unixPath.constData()) : nullptr;
     if (!converted)
         return std::wstring();
     std::wstring result(converted);
@@ -83,23 +76,23 @@ public:
     explicit Handle(HANDLE handle = nullptr) : m_handle(handle) {}
     ~Handle()
     {
-        if (m_handle && m_handle != INVALID_HANDLE_VALUE)
+        if (m_handle)
             CloseHandle(m_handle);
     }
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
     HANDLE get() const { return m_handle; }
-    explicit operator bool() const { return m_handle && m_handle != INVALID_HANDLE_VALUE; }
+    explicit operator bool() const { return m_handle; }
 
 private:
     HANDLE m_handle;
 };
 
 // The copy's side: joins the starting run's job; 1 when it is gone.
-std::optional<int> joinStarter(const std::wstring &jobName)
+std::optional<int> joinStarter(const QString &jobName)
 {
-    SetEnvironmentVariableW(jobVariable, nullptr);
-    const Handle job(OpenJobObjectW(JOB_OBJECT_ASSIGN_PROCESS, FALSE, jobName.c_str()));
+    qunsetenv(jobVariable);
+    const Handle job(OpenJobObjectW(JOB_OBJECT_ASSIGN_PROCESS, FALSE, jobName.toStdWString().c_str()));
     if (!job || !AssignProcessToJobObject(job.get(), GetCurrentProcess()))
         return 1;
     return std::nullopt;
@@ -109,19 +102,14 @@ std::optional<int> joinStarter(const std::wstring &jobName)
 // when it could not be started or did not join in time.
 std::optional<int> runCopy()
 {
-    const std::wstring loader = environmentValue(L"WINELOADER");
+    const QString loader = qEnvironmentVariable("WINELOADER");
     const std::wstring program = modulePath();
-    if (loader.empty() || program.empty())
-        return std::nullopt;
-    std::string unixLoader(loader.size() * 4, '\0');
-    unixLoader.resize(WideCharToMultiByte(CP_UTF8, 0, loader.data(), int(loader.size()), unixLoader.data(),
-                                          int(unixLoader.size()), nullptr, nullptr));
-    const std::wstring dosLoader = unixLoader.empty() ? std::wstring() : dosPath(unixLoader);
-    if (dosLoader.empty())
+    const std::wstring dosLoader = dosPath(loader.toUtf8());
+    if (program.empty() || dosLoader.empty())
         return std::nullopt;
 
-    const std::wstring jobName = L"Local\\vorluna-wine-" + std::to_wstring(GetCurrentProcessId());
-    const Handle job(CreateJobObjectW(nullptr, jobName.c_str()));
+    const QString jobName = QStringLiteral("Local\\vorluna-wine-%1").arg(GetCurrentProcessId());
+    const Handle job(CreateJobObjectW(nullptr, jobName.toStdWString().c_str()));
     const Handle port(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
     if (!job || !port)
         return std::nullopt;
@@ -137,24 +125,22 @@ std::optional<int> runCopy()
 
     // Wine runs a program that is not a Windows one on the host, with this
     // run's environment as its own: the loader, given this program.
-    SetEnvironmentVariableW(mesaVariable, L"true");
-    SetEnvironmentVariableW(jobVariable, jobName.c_str());
-    const std::wstring line = L"\"" + loader + L"\" \"" + program + L"\"" + argumentsAfterProgram();
+    qputenv(mesaVariable, "true");
+    qputenv(jobVariable, jobName.toLatin1());
+    const std::wstring line = L"\"" + loader.toStdWString() + L"\" \"" + program + L"\"" + argumentsAfterProgram();
     std::vector<wchar_t> commandLine(line.c_str(), line.c_str() + line.size() + 1);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
     const bool created = CreateProcessW(dosLoader.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                                         nullptr, nullptr, &startup, &started);
-    SetEnvironmentVariableW(jobVariable, nullptr);
-    SetEnvironmentVariableW(mesaVariable, nullptr);
+    qunsetenv(jobVariable);
+    qunsetenv(mesaVariable);
+    // A program of the host's gives no handles; these close any there are.
+    const Handle thread(started.hThread);
+    const Handle process(started.hProcess);
     if (!created)
         return std::nullopt;
-    // A program of the host's gives no handles.
-    if (started.hThread)
-        CloseHandle(started.hThread);
-    if (started.hProcess)
-        CloseHandle(started.hProcess);
 
     HANDLE opened = nullptr;
     DWORD message = 0;
@@ -182,10 +168,10 @@ std::optional<int> WineRestart::run()
 {
     if (!underWine())
         return std::nullopt;
-    const std::wstring jobName = environmentValue(jobVariable);
-    if (!jobName.empty())
+    const QString jobName = qEnvironmentVariable(jobVariable);
+    if (!jobName.isEmpty())
         return joinStarter(jobName);
-    if (GetEnvironmentVariableW(mesaVariable, nullptr, 0) != 0)
+    if (qEnvironmentVariableIsSet(mesaVariable))
         return std::nullopt;
     return runCopy();
 }
