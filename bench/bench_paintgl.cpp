@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
-// What QtFractal::paintGL() costs, timed inside the view at screen sizes,
-// side by side with the colouring of the same frame, which the frame
-// pipeline does in slices before the paint: a paint that takes a new frame
-// in is its upload (with the mipmaps) and the draw, one that does not (an
-// expose) the draw alone. Needs an X display (any: the view is not shown);
+// What the OpenGL view costs a frame, timed inside the view at screen sizes,
+// side by side with the colouring of the same frame: taking a new frame in
+// (the upload, with the mipmaps) and a paint (the draw). Needs an X display (any: the view is not shown);
 // run under Xvfb:
 //   xvfb-run -a build/bin/vorluna-bench-paintgl --benchmark_counters_tabular=true
 
@@ -22,11 +20,28 @@
 
 namespace {
 
-// The view, with its own paints timed to the end of the GL work they queue.
+// The view, with its uploads and paints timed to the end of the GL work they queue.
 class TimedFractal : public QtFractal
 {
 public:
     double lastPaintMs = 0;
+    double lastUploadMs = 0;
+    int uploads = 0;
+    int lastLimit = 0;
+
+    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const FrameScheduler::Progress progress = QtFractal::present(frame, deadline);
+        makeCurrent();
+        glFinish();
+        doneCurrent();
+        lastUploadMs = timer.nsecsElapsed() / 1e6;
+        lastLimit = iterations(); // the frame's: the animation moves on once it is shown
+        ++uploads;
+        return progress;
+    }
 
 protected:
     void paintGL() override
@@ -39,14 +54,15 @@ protected:
     }
 };
 
-// Turns the event loop until the pipeline hands the view a complete frame.
-bool waitForPresenting(FramePipeline &pipeline)
+// Turns the event loop until the view has taken in one more frame.
+bool waitForUpload(TimedFractal &view)
 {
     const QDeadlineTimer deadline(60000);
-    while (!pipeline.isPresenting()) {
+    const int uploads = view.uploads;
+    while (view.uploads == uploads) {
         if (deadline.hasExpired())
             return false;
-        pipeline.requestFrame();
+        view.requestFrame();
         QCoreApplication::processEvents();
     }
     return true;
@@ -64,7 +80,6 @@ void paintGL(benchmark::State &state)
         state.SkipWithError("no OpenGL context");
         return;
     }
-    FramePipeline &pipeline = *view.pipeline();
     QtPalette palette(Qt::black, Qt::white);
     palette.setColorAt(0.5, Qt::red);
     FractalImage colouring;
@@ -73,15 +88,13 @@ void paintGL(benchmark::State &state)
     double colour = 0;
     int frames = 0;
     for (auto _ : state) {
-        if (!waitForPresenting(pipeline)) {
+        if (!waitForUpload(view)) {
             state.SkipWithError("no frame");
             return;
         }
-        const int limit = pipeline.frameIterations();
-        // The paint that takes the frame in, then one that only draws.
+        const int limit = view.lastLimit;
         view.grabFramebuffer();
-        newFrame += view.lastPaintMs;
-        view.grabFramebuffer();
+        newFrame += view.lastUploadMs + view.lastPaintMs;
         expose += view.lastPaintMs;
         // The colouring of a frame of this size and limit, as a paint that
         // coloured would add.

@@ -168,9 +168,6 @@ FractalImage::OrbitArrays FractalImage::orbitsAt(std::size_t i) const
 
 void FractalImage::restart(const QSize &size)
 {
-    // The kept picture is of the old size: gone, with its storage.
-    m_kept = QImage();
-    m_keptPixels = LargeBuffer();
     if (size.isEmpty()) {
         m_image = QImage();
         m_pixels = LargeBuffer();
@@ -381,13 +378,6 @@ bool FractalImage::iterate(const QDeadlineTimer &deadline)
 
 void FractalImage::beginColouring(int limit, const QtPalette &palette)
 {
-    if (m_keepsPicture && m_image.isNull() && !m_size.isEmpty()) {
-        // The storage of the picture before the kept one, or new storage.
-        const std::size_t bytes = std::size_t(m_size.width()) * std::size_t(m_size.height()) * sizeof(QRgb);
-        if (!fits(m_pixels.size(), bytes))
-            m_pixels = LargeBuffer(bytes);
-        m_image = wrapPixels();
-    }
     limit = qBound(0, limit, MaxLimit);
     // Stored values run up to m_steps + 1; every value from the limit up shows
     // the limit's colour, so the lookup needs no clamp (and no branch).
@@ -406,14 +396,6 @@ bool FractalImage::continueColouring(const QDeadlineTimer &deadline)
         m_colourAt = to;
         if (m_colourAt < m_colourEnd && deadline.hasExpired())
             return false;
-    }
-    if (m_keepsPicture && m_colourEnd > 0) {
-        // The picture is complete: it is kept, and the next is coloured into
-        // the storage of the one it replaces.
-        std::swap(m_pixels, m_keptPixels);
-        m_kept = std::move(m_image);
-        m_image = QImage();
-        m_colourEnd = 0;
     }
     return true;
 }

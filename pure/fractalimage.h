@@ -81,14 +81,7 @@ public:
     // picture as render(), valid as long as render()'s.
     void beginColouring(int limit, const QtPalette &palette);
     bool continueColouring(const QDeadlineTimer &deadline);
-    const QImage &image() const { return m_keepsPicture ? m_kept : m_image; }
-
-    // With a kept picture the colouring goes into storage of its own, and
-    // image() goes on holding the last complete picture while the next one
-    // is coloured (null before the first at a size): for a view that draws
-    // image() at any time. It costs a second image's memory. Set before the
-    // first frame.
-    void setKeepsPicture(bool keep) { m_keepsPicture = keep; }
+    const QImage &image() const { return m_image; }
 
     // Count of pixel (x, y) at 'limit', valid for limits up to the highest
     // rendered at the current size.
@@ -136,10 +129,6 @@ private:
     QSize m_size;
     LargeBuffer m_pixels;            // the image's storage, kept across resizes
     QImage m_image;                  // wraps m_pixels
-    // The last complete picture, when kept apart from the one being coloured.
-    bool m_keepsPicture = false;
-    LargeBuffer m_keptPixels;
-    QImage m_kept;                   // wraps m_keptPixels
     std::vector<double> m_real;      // re of each column, and padding for the widest kernel
     std::vector<double> m_imag;      // im of each row
     // Per pixel (16 bits): 0 inside the cardioid or bulb, else E once known,

@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/framepipeline.h"
 
-#include "render/framescheduler.h"
+#include "render/fractalview.h"
 
+#include <QEvent>
 #include <QTimerEvent>
 #include <QWidget>
 #include <QtMath>
@@ -13,15 +14,14 @@
 
 const QImage FramePipeline::NoFrame;
 
-FramePipeline::FramePipeline(QWidget *view, Presentation presentation, std::function<void()> present)
-    : QObject(view)
+FramePipeline::FramePipeline(QWidget *widget, FractalView *view)
+    : QObject(widget)
+    , m_widget(widget)
     , m_view(view)
-    , m_presentation(presentation)
-    , m_present(std::move(present))
+    , m_scheduler([this](const QDeadlineTimer &deadline) { return work(deadline); }, nullptr)
 {
-    m_fractal.setKeepsPicture(presentation == Presentation::DrawnFromFrame);
-    m_scheduler = new FrameScheduler([this](const QDeadlineTimer &deadline) { return work(deadline); },
-                                     [this] { workDone(); }, this);
+    // A new size or a view shown gets its frame at once, not at the next tick.
+    widget->installEventFilter(this);
 }
 
 FramePipeline::~FramePipeline() = default;
@@ -32,6 +32,24 @@ void FramePipeline::start()
         m_refreshTimer.start(100, Qt::CoarseTimer, this);
 }
 
+void FramePipeline::requestFrame()
+{
+    m_scheduler.request();
+}
+
+void FramePipeline::restartCycle()
+{
+    m_animation.restart();
+    ++m_restarts;
+}
+
+bool FramePipeline::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        requestFrame();
+    return QObject::eventFilter(watched, event);
+}
+
 void FramePipeline::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_refreshTimer.timerId()) {
@@ -39,28 +57,155 @@ void FramePipeline::timerEvent(QTimerEvent *event)
         return;
     }
     // A hidden view needs no frames.
-    if (m_view->isVisible())
+    if (m_widget->isVisible())
         requestFrame();
 }
 
-void FramePipeline::requestFrame()
+FrameScheduler::Progress FramePipeline::work(const QDeadlineTimer &deadline)
 {
-    m_scheduler->request();
+    const QSize full = followViewSize();
+    if (m_outOfMemory)
+        return FrameScheduler::Progress::Done;
+    try {
+        return advance(deadline);
+    } catch (const std::bad_alloc &) {
+        // The frame under way is dropped, and the next computed at half the
+        // size, until one fits: a picture stretched, rather than none.
+        dropFrame();
+        if (!halve()) {
+            report(QStringLiteral("not enough memory to draw at %1x%2, nor at any smaller size")
+                       .arg(full.width())
+                       .arg(full.height()));
+            return FrameScheduler::Progress::Done;
+        }
+        return FrameScheduler::Progress::More;
+    }
 }
 
-void FramePipeline::setSliceMs(int ms)
+FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
 {
-    m_scheduler->setSliceMs(ms);
+    using Progress = FrameScheduler::Progress;
+    const QSize size = imageSize();
+    if (m_stage != Stage::Idle && size != m_frameSize)
+        dropFrame(); // the view changed size: a frame at the new one follows
+
+    switch (m_stage) {
+    case Stage::Idle: {
+        const int limit = m_animation.iterations();
+        if (size != m_frameSize)
+            m_frameComplete = false; // preparing another size reuses the picture's storage
+        if (!m_fractal.prepare(size, limit, deadline))
+            return Progress::More;
+        if (size.isEmpty())
+            return Progress::Done;
+        QtPalette &palette = m_animation.palette();
+        palette.setSize(limit);
+        m_fractal.beginColouring(limit, palette);
+        m_stage = Stage::Colouring;
+        m_frameSize = size;
+        m_frameIterations = limit;
+        m_frameComplete = false;
+        m_frameRestarts = m_restarts;
+        if (deadline.hasExpired())
+            return Progress::More;
+        Q_FALLTHROUGH();
+    }
+    case Stage::Colouring:
+        if (!m_fractal.continueColouring(deadline))
+            return Progress::More;
+        m_stage = Stage::Presenting;
+        m_frameComplete = true;
+        if (deadline.hasExpired())
+            return Progress::More;
+        Q_FALLTHROUGH();
+    case Stage::Presenting: {
+        const Progress progress = m_view->present(m_fractal.image(), deadline);
+        if (progress == Progress::Done && m_stage == Stage::Presenting)
+            frameShown();
+        return progress;
+    }
+    }
+    return Progress::Done;
 }
 
-const QImage &FramePipeline::frame() const
+void FramePipeline::frameShown()
 {
-    if (m_presentation == Presentation::DrawnFromFrame || m_stage == Stage::Presenting)
-        return m_fractal.image();
-    return NoFrame;
+    m_stage = Stage::Idle;
+    m_shownIterations = m_frameIterations;
+    m_shownSize = m_frameSize;
+    // The animation moves on with the frames shown, not with those dropped;
+    // after a restart, the frame shown next is the cycle's first.
+    if (m_frameRestarts == m_restarts)
+        m_animation.advance();
+    if (m_halvings > 0)
+        report(QStringLiteral("not enough memory for %1x%2; drawing at %3x%4")
+                   .arg(m_fullSize.width())
+                   .arg(m_fullSize.height())
+                   .arg(m_frameSize.width())
+                   .arg(m_frameSize.height()));
 }
 
-bool FramePipeline::work(const QDeadlineTimer &deadline)
+void FramePipeline::dropFrame()
+{
+    m_stage = Stage::Idle;
+    m_frameComplete = false;
+}
+
+bool FramePipeline::halve()
+{
+    const QSize tried = imageSize();
+    if (tried.width() <= 1 && tried.height() <= 1) {
+        m_outOfMemory = true;
+        return false;
+    }
+    ++m_halvings;
+    return true;
+}
+
+void FramePipeline::cannotShow()
+{
+    followViewSize();
+    dropFrame();
+    if (m_outOfMemory)
+        return;
+    if (!halve()) {
+        report(QStringLiteral("not enough memory for a window of %1x%2; showing nothing")
+                   .arg(m_fullSize.width())
+                   .arg(m_fullSize.height()));
+        return;
+    }
+    requestFrame();
+}
+
+const QImage &FramePipeline::frame()
+{
+    if (m_stage == Stage::Colouring && m_frameSize == imageSize()) {
+        // Rare (a paint of the view's own while a frame is being coloured):
+        // the frame is finished now, so that the paint shows it whole.
+        try {
+            m_fractal.continueColouring(QDeadlineTimer(QDeadlineTimer::Forever));
+            m_stage = Stage::Presenting;
+            m_frameComplete = true;
+        } catch (const std::bad_alloc &) {
+            dropFrame();
+        }
+    }
+    if (!m_frameComplete || m_frameSize != imageSize())
+        return NoFrame;
+    return m_fractal.image();
+}
+
+void FramePipeline::report(const QString &line)
+{
+    // Each line once: a size the view takes again says nothing new.
+    if (m_reported.contains(line))
+        return;
+    m_reported.append(line);
+    std::fprintf(stderr, "vorluna: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+QSize FramePipeline::followViewSize()
 {
     const QSize full = fullSize();
     if (full != m_fullSize) {
@@ -69,121 +214,13 @@ bool FramePipeline::work(const QDeadlineTimer &deadline)
         m_halvings = 0;
         m_outOfMemory = false;
     }
-    if (m_outOfMemory)
-        return true;
-    try {
-        return computeFrame(deadline);
-    } catch (const std::bad_alloc &) {
-        // The frame under way is dropped, and the next computed at half the
-        // size, until one fits: a picture stretched, rather than none.
-        if (m_stage == Stage::Colouring)
-            m_stage = Stage::Idle;
-        const QSize tried = imageSize();
-        if (tried.width() <= 1 && tried.height() <= 1) {
-            m_outOfMemory = true;
-            std::fprintf(stderr, "vorluna: not enough memory to draw at %dx%d, nor at any smaller size\n",
-                         full.width(), full.height());
-            std::fflush(stderr);
-            return true;
-        }
-        ++m_halvings;
-        return false;
-    }
-}
-
-bool FramePipeline::computeFrame(const QDeadlineTimer &deadline)
-{
-    const QSize size = imageSize();
-    switch (m_stage) {
-    case Stage::Colouring:
-        if (size == m_colouringSize)
-            return colour(deadline);
-        // The view changed size: the frame is dropped for one at the new size.
-        m_stage = Stage::Idle;
-        break;
-    case Stage::Complete:
-    case Stage::Presenting:
-        // Until the view has presented this frame, the next one is only
-        // prepared, at the same size: another size would free the storage
-        // of the one being shown.
-        m_waiting = true;
-        if (size != m_frameSize)
-            return true;
-        return m_fractal.prepare(size, m_animation.iterations(), deadline);
-    case Stage::Idle:
-        break;
-    }
-
-    if (!m_fractal.prepare(size, m_animation.iterations(), deadline))
-        return false;
-    if (size.isEmpty())
-        return true;
-    QtPalette &palette = m_animation.palette();
-    palette.setSize(m_animation.iterations());
-    m_fractal.beginColouring(m_animation.iterations(), palette);
-    m_stage = Stage::Colouring;
-    m_colouringSize = size;
-    m_colouringIterations = m_animation.iterations();
-    // The frame is taken: a new cycle asked for from now on starts with the
-    // frame after it.
-    m_animation.advance();
-    return !deadline.hasExpired() && colour(deadline);
-}
-
-bool FramePipeline::colour(const QDeadlineTimer &deadline)
-{
-    if (!m_fractal.continueColouring(deadline))
-        return false;
-    m_stage = Stage::Complete;
-    m_frameSize = m_colouringSize;
-    m_frameIterations = m_colouringIterations;
-    if (m_halvings > 0 && m_reportedSize != m_fullSize) {
-        m_reportedSize = m_fullSize;
-        std::fprintf(stderr, "vorluna: not enough memory for %dx%d; drawing at %dx%d\n", m_fullSize.width(),
-                     m_fullSize.height(), m_frameSize.width(), m_frameSize.height());
-        std::fflush(stderr);
-    }
-    return true;
-}
-
-void FramePipeline::workDone()
-{
-    if (m_stage != Stage::Complete)
-        return;
-    m_stage = Stage::Presenting;
-    m_waiting = false;
-    m_present();
-}
-
-void FramePipeline::presented()
-{
-    if (m_stage != Stage::Presenting)
-        return;
-    m_stage = Stage::Idle;
-    if (m_waiting) {
-        m_waiting = false;
-        m_scheduler->request();
-    }
-}
-
-void FramePipeline::cannotShow()
-{
-    const QSize full = fullSize();
-    if (m_outOfMemory && m_fullSize == full)
-        return;
-    m_fullSize = full;
-    m_outOfMemory = true;
-    if (m_stage == Stage::Colouring)
-        m_stage = Stage::Idle;
-    std::fprintf(stderr, "vorluna: not enough memory for a window of %dx%d; showing nothing\n", full.width(),
-                 full.height());
-    std::fflush(stderr);
+    return full;
 }
 
 QSize FramePipeline::fullSize() const
 {
     // One computed pixel per device pixel.
-    return boundedSize(m_view->size() * m_view->devicePixelRatioF(), m_maxSide);
+    return boundedSize(m_widget->size() * m_widget->devicePixelRatioF(), m_maxSide);
 }
 
 QSize FramePipeline::imageSize() const
@@ -209,15 +246,4 @@ QSize FramePipeline::boundedSize(const QSize &pixels, int maxSide)
         return bounded;
     const double scale = std::sqrt(double(MaxPixels) / double(count));
     return QSize(qMax(1, int(bounded.width() * scale)), qMax(1, int(bounded.height() * scale)));
-}
-
-QSize FramePipeline::minimumSizeHint() const
-{
-    return QSize(m_view->logicalDpiX() * 16 / 9, m_view->logicalDpiY());
-}
-
-QSize FramePipeline::sizeHint() const
-{
-    const QSize minimum = m_view->minimumSizeHint();
-    return QSize(qRound(minimum.width() * 2.0), qRound(minimum.height() * 2.0));
 }

@@ -10,40 +10,40 @@
 class QDeadlineTimer;
 
 // Runs a piece of work in slices of a few milliseconds, one per turn of the
-// event loop, until it says it is done. Input, signals and the host's
-// requests are handled between the slices, so the first frame of a large
-// view (a few hundred milliseconds at 7680x4320) never keeps the program
-// from quitting. Everything stays on the GUI thread.
+// event loop, until it says it is done, so that input, signals and the
+// host's requests are handled between the slices. Everything stays on the
+// GUI thread.
 class FrameScheduler : public QObject
 {
     Q_OBJECT
 
 public:
-    // work does the next part until the deadline and returns whether it is
-    // done; it may throw std::bad_alloc, which drops the work under way (the
-    // next request starts it again).
-    using Work = std::function<bool(const QDeadlineTimer &deadline)>;
-    // What follows once the work is done.
-    using Done = std::function<void()>;
+    enum class Progress {
+        Done,
+        // More to do: the next slice follows on the next turn of the loop.
+        More,
+        // Waiting on something outside (the display server): the next
+        // slice follows in a millisecond, so that the wait costs no processor.
+        Waiting,
+    };
+    using Work = std::function<Progress(const QDeadlineTimer &deadline)>;
 
     static constexpr int SliceMs = 8;
 
-    FrameScheduler(Work work, Done done, QObject *parent);
+    FrameScheduler(Work work, QObject *parent);
 
-    // Starts the work, unless it is under way already.
+    // Starts the work, unless it is under way already; the first slice too
+    // runs from the event loop, never inside the caller.
     void request();
     bool isRunning() const { return m_slice.isActive(); }
-    // The length of a slice; at 0 every slice does the least the work can.
-    void setSliceMs(int ms) { m_sliceMs = ms; }
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    void runSlice();
+    friend class FramePipelineProbe;
 
     Work m_work;
-    Done m_done;
     QBasicTimer m_slice;
-    int m_sliceMs = SliceMs;
+    int m_sliceMs = SliceMs; // at 0 each slice does the least the work can
 };

@@ -17,8 +17,7 @@ QtFractal::QtFractal(QWidget *parent)
     m_vertexBuffer = new QOpenGLBuffer(QOpenGLBuffer::VertexBuffer);
     for (QOpenGLBuffer *buffer : {m_indexBuffer, m_texCoordBuffer, m_vertexBuffer})
         buffer->setUsagePattern(QOpenGLBuffer::StaticDraw);
-    // The texture takes each frame in: the next is coloured into the same memory.
-    m_pipeline = new FramePipeline(this, FramePipeline::Presentation::Copied, [this] { update(); });
+    m_pipeline = new FramePipeline(this, this);
 }
 
 QtFractal::~QtFractal()
@@ -50,12 +49,12 @@ void QtFractal::releaseGL()
 
 QSize QtFractal::sizeHint() const
 {
-    return m_pipeline->sizeHint();
+    return FractalView::sizeHint(this);
 }
 
 QSize QtFractal::minimumSizeHint() const
 {
-    return m_pipeline->minimumSizeHint();
+    return FractalView::minimumSizeHint(this);
 }
 
 void QtFractal::initializeGL()
@@ -86,11 +85,8 @@ void QtFractal::initializeGL()
     m_pipeline->start();
 }
 
-void QtFractal::resizeGL(int w, int h)
+void QtFractal::resizeGL(int, int)
 {
-    // w and h are in widget units; the framebuffer is in device pixels.
-    const QSize pixels = QSize(w, h) * devicePixelRatioF();
-    glViewport(0, 0, pixels.width(), pixels.height());
     setupProjection();
     buildQuad();
 }
@@ -129,22 +125,26 @@ void QtFractal::buildQuad()
     m_indexCount = 6;
 }
 
+FrameScheduler::Progress QtFractal::present(const QImage &frame, const QDeadlineTimer &)
+{
+    // Taken into the texture at once, so that the next frame may be coloured
+    // into the same memory; the next paint shows it, and every paint until
+    // the frame after it is in. Without a context there is nothing to show.
+    if (m_texture && context()) {
+        makeCurrent();
+        uploadImage(frame);
+        doneCurrent();
+        update();
+    }
+    return FrameScheduler::Progress::Done;
+}
+
 void QtFractal::paintGL()
 {
-    // A complete frame waiting is taken into the texture; any other paint
-    // (an expose, a frame still being coloured) draws the texture as it is.
-    if (m_pipeline->isPresenting()) {
-        const QImage &frame = m_pipeline->frame();
-        // A frame of the size before a resize is dropped: the next comes at the new one.
-        if (!frame.isNull() && frame.size() == m_pipeline->imageSize())
-            uploadImage(frame);
-        m_pipeline->presented();
-    } else if (!m_texture->isStorageAllocated() || m_texture->width() != m_pipeline->imageSize().width()
-               || m_texture->height() != m_pipeline->imageSize().height()) {
-        // No frame at this size yet (the first show, a resize): its work
-        // starts now rather than at the next refresh.
-        m_pipeline->requestFrame();
-    }
+    // The whole framebuffer, which Qt makes size() * ratio rounded: at a
+    // ratio of 1.5 the viewport Qt sets before each paint is a pixel short.
+    const QSize pixels = size() * devicePixelRatioF();
+    glViewport(0, 0, pixels.width(), pixels.height());
     if (!m_texture->isStorageAllocated()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);

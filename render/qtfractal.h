@@ -12,11 +12,9 @@ class QImage;
 class QOpenGLBuffer;
 class QOpenGLTexture;
 
-// The animated Mandelbrot view through OpenGL. Its FramePipeline computes and
-// colours each frame between turns of the event loop; the view only presents
-// it: the frame is loaded into one texture, with its mipmaps, and drawn as a
-// single quad in the fixed-function pipeline. paintGL() uploads a new frame
-// when there is one, and draws.
+// The animated Mandelbrot view through OpenGL: each frame its FramePipeline
+// completes is loaded into one texture, with its mipmaps, and paintGL()
+// draws that texture as a single quad in the fixed-function pipeline.
 class QtFractal : public QOpenGLWidget, public QOpenGLFunctions, public FractalView
 {
     Q_OBJECT
@@ -31,6 +29,7 @@ public:
     // FractalView
     QWidget *widget() override { return this; }
     FramePipeline *pipeline() const override { return m_pipeline; }
+    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override;
 
 protected:
     void initializeGL() override;

@@ -2,13 +2,12 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/qtrasterfractal.h"
 
-#include "render/framescheduler.h"
-
 #include <QBackingStore>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimerEvent>
+#include <QWindow>
 #include <QtMath>
 
 QtRasterFractal::QtRasterFractal(QWidget *parent)
@@ -16,8 +15,7 @@ QtRasterFractal::QtRasterFractal(QWidget *parent)
 {
     // Every pixel is painted each time: nothing to clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Paints draw from the frame at any time: the next is coloured apart.
-    m_pipeline = new FramePipeline(this, FramePipeline::Presentation::DrawnFromFrame, [this] { beginPresenting(); });
+    m_pipeline = new FramePipeline(this, this);
     m_pipeline->start();
 }
 
@@ -25,113 +23,125 @@ QtRasterFractal::~QtRasterFractal() = default;
 
 QSize QtRasterFractal::sizeHint() const
 {
-    return m_pipeline->sizeHint();
+    return FractalView::sizeHint(this);
 }
 
 QSize QtRasterFractal::minimumSizeHint() const
 {
-    return m_pipeline->minimumSizeHint();
+    return FractalView::minimumSizeHint(this);
 }
 
-void QtRasterFractal::timerEvent(QTimerEvent *event)
+// The frame goes into the window's backing store band by band, a slice's
+// worth each (at 7680x4320 drawing into new memory takes half a second,
+// through which input and signals would wait), and nothing is flushed until
+// the last band: the screen changes from one whole frame to the next. Qt's
+// own paints (paintEvent) keep using the same memory.
+FrameScheduler::Progress QtRasterFractal::present(const QImage &frame, const QDeadlineTimer &deadline)
 {
-    if (event->timerId() == m_presentTimer.timerId())
-        present();
-    else
-        QWidget::timerEvent(event);
-}
+    using Progress = FrameScheduler::Progress;
+    QBackingStore *store = backingStore();
+    QWidget *top = window();
+    if (store == nullptr || !isVisible() || top->windowHandle() == nullptr)
+        return Progress::Done; // nothing shows it
 
-void QtRasterFractal::beginPresenting()
-{
-    if (m_measuredSize != size()) {
-        // A new size gives the window new memory, with its first touches.
-        m_measuredSize = size();
-        m_nsPerPixel = FirstNsPerPixel;
-    }
-    m_stage = Stage::Fence;
-    m_fence.mark();
-    m_paintedSinceMark = false;
-    present();
-}
-
-void QtRasterFractal::present()
-{
-    switch (m_stage) {
-    case Stage::Idle:
-        m_presentTimer.stop();
-        return;
-    case Stage::Fence:
-        // A paint of Qt's own since the mark (an expose) sent more that the
-        // fence does not cover.
+    if (m_nextRow == 0) {
+        // Until the server has read the last flush, Qt would wait for it in
+        // beginPaint(), holding the event loop; a paint of Qt's own since the
+        // mark sent more that the fence does not cover.
         if (m_paintedSinceMark) {
             m_fence.mark();
             m_paintedSinceMark = false;
         }
-        if (!m_fence.hasPassed()) {
-            // The server is still reading: asked again in a millisecond,
-            // with the event loop free in between.
-            m_presentTimer.start(1, Qt::PreciseTimer, this);
-            return;
+        if (!m_fence.hasPassed())
+            return Progress::Waiting;
+        if (store->size() != top->size()) {
+            // Qt has not yet taken in a new size of the window: it does, and
+            // paints the whole frame, in one repaint.
+            repaint();
+            return Progress::Done;
         }
-        m_stage = Stage::Sending;
-        m_nextRow = 0;
-        Q_FALLTHROUGH();
-    case Stage::Sending:
-        sendBand();
-        if (m_nextRow < height()) {
-            m_presentTimer.start(0, this);
-            return;
+        if (m_retryPixels) {
+            // Qt asks for the window's memory again only for a new size.
+            m_retryPixels = false;
+            store->resize(QSize(1, 1));
+            store->resize(top->size());
         }
-        m_stage = Stage::Idle;
-        m_presentTimer.stop();
-        m_pipeline->presented();
-        return;
+        if (m_measuredSize != size()) {
+            // A new size gives the window new memory, with its first touches.
+            m_measuredSize = size();
+            m_nsPerPixel = FirstNsPerPixel;
+        }
     }
+
+    const QPoint offset = mapTo(top, QPoint());
+    const int width = qMax(1, this->width());
+    do {
+        const double bandNs = qMax(qint64(1), deadline.remainingTimeNSecs());
+        const int rows = int(qBound(1.0, bandNs / (m_nsPerPixel * width), double(height() - m_nextRow)));
+        const QRect band(offset.x(), offset.y() + m_nextRow, width, rows);
+        QElapsedTimer clock;
+        clock.start();
+        store->beginPaint(band);
+        if (!hasPixels(store)) {
+            store->endPaint();
+            m_nextRow = 0;
+            m_retryPixels = true;
+            m_pipeline->cannotShow();
+            return Progress::Done;
+        }
+        {
+            QPainter painter(store->paintDevice());
+            painter.setClipRect(band);
+            painter.translate(offset);
+            drawFrame(painter, frame);
+        }
+        store->endPaint();
+        m_nsPerPixel = qMax(LeastNsPerPixel, double(clock.nsecsElapsed()) / (double(rows) * width));
+        m_nextRow += rows;
+    } while (m_nextRow < height() && !deadline.hasExpired());
+    if (m_nextRow < height())
+        return Progress::More;
+
+    m_nextRow = 0;
+    store->flush(QRect(offset, size()), top->windowHandle());
+    m_fence.mark();
+    m_paintedSinceMark = false;
+    return Progress::Done;
 }
 
-void QtRasterFractal::sendBand()
+bool QtRasterFractal::hasPixels(QBackingStore *store) const
 {
-    const int width = qMax(1, this->width());
-    const int left = qMax(1, height() - m_nextRow);
-    const double bandNs = FrameScheduler::SliceMs * 1e6;
-    const int rows = int(qBound(1.0, bandNs / (m_nsPerPixel * width), double(left)));
-    QElapsedTimer clock;
-    clock.start();
-    // Drawn and handed to the server at once, before the loop turns again.
-    repaint(0, m_nextRow, width, rows);
-    m_nsPerPixel = qMax(LeastNsPerPixel, double(clock.nsecsElapsed()) / (double(rows) * width));
-    m_nextRow += rows;
+    // Without the memory for the window's pixels Qt paints nowhere (and a
+    // painter would only warn, at every paint).
+    QPaintDevice *device = store->paintDevice();
+    return device != nullptr && device->paintEngine() != nullptr;
+}
+
+void QtRasterFractal::drawFrame(QPainter &painter, const QImage &frame) const
+{
+    // Image row 0 is the bottom of the view: drawn upside down, which
+    // QPainter's raster engine does as fast as a plain copy, and stretched
+    // over the view where the image is smaller.
+    painter.setTransform(QTransform(1, 0, 0, -1, 0, height()), true);
+    painter.drawImage(QRectF(0, 0, width(), height()), frame);
 }
 
 void QtRasterFractal::paintEvent(QPaintEvent *event)
 {
-    // Draws the last frame coloured, over whatever part is asked: a band of
-    // it, or an expose.
+    // Qt's own paints (the first show, a resize, an expose of a part Qt
+    // counts as changed) draw the last complete frame, flushed by Qt.
     m_paintedSinceMark = true;
-    if (QBackingStore *store = backingStore()) {
-        // Qt could not get the memory the window's pixels live in: nothing
-        // can be drawn (a painter would only warn, at every paint). The
-        // pipeline says so and stops work on frames nobody would see.
-        QPaintDevice *device = store->paintDevice();
-        if (device == nullptr || device->paintEngine() == nullptr) {
-            m_pipeline->cannotShow();
-            return;
-        }
+    if (QBackingStore *store = backingStore(); store != nullptr && !hasPixels(store)) {
+        m_retryPixels = true;
+        m_pipeline->cannotShow();
+        return;
     }
     const QImage &frame = m_pipeline->frame();
-    if (frame.isNull() || frame.size() != m_pipeline->imageSize()) {
-        // No frame for this size yet (the first show, a resize): its work
-        // starts now rather than at the next refresh.
-        m_pipeline->requestFrame();
+    if (frame.isNull()) {
         if (!m_blackUnderneath)
             QPainter(this).fillRect(event->rect(), Qt::black);
         return;
     }
     QPainter painter(this);
-    // Image row 0 is the bottom of the view: drawn upside down, which
-    // QPainter's raster engine does as fast as a plain copy, and stretched
-    // over the view where the image is smaller. The paint event's region
-    // clips it to the band.
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, height()));
-    painter.drawImage(QRectF(0, 0, width(), height()), frame);
+    drawFrame(painter, frame);
 }

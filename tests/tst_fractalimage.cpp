@@ -154,28 +154,23 @@ void TestFractalImage::incrementalMatchesReference_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("resizedTo"); // from the middle of the first cycle on
-    QTest::addColumn<bool>("keepsPicture");
-    QTest::newRow("two cycles") << QSize(37, 23) << QSize(37, 23) << false;
-    QTest::newRow("resize mid-cycle") << QSize(37, 23) << QSize(20, 31) << false;
+    QTest::newRow("two cycles") << QSize(37, 23) << QSize(37, 23);
+    QTest::newRow("resize mid-cycle") << QSize(37, 23) << QSize(20, 31);
     // Buffers that would be big enough for less than twice the size are not.
-    QTest::newRow("grows by less than twice") << QSize(37, 23) << QSize(37, 40) << false;
-    QTest::newRow("one column") << QSize(1, 17) << QSize(1, 17) << false;
-    QTest::newRow("one row to two rows") << QSize(19, 1) << QSize(19, 2) << false;
-    // The picture kept apart from the one being coloured.
-    QTest::newRow("kept picture, resized") << QSize(37, 23) << QSize(45, 23) << true;
+    QTest::newRow("grows by less than twice") << QSize(37, 23) << QSize(37, 40);
+    QTest::newRow("one column") << QSize(1, 17) << QSize(1, 17);
+    QTest::newRow("one row to two rows") << QSize(19, 1) << QSize(19, 2);
 }
 
 void TestFractalImage::incrementalMatchesReference()
 {
     QFETCH(QSize, size);
     QFETCH(QSize, resizedTo);
-    QFETCH(bool, keepsPicture);
     // A first stop other than black: counts at and past the limit take it.
     QtPalette palette(QColor(0, 96, 160), Qt::white);
     palette.setColorAt(0.3, Qt::red);
     palette.setColorAt(0.6, Qt::blue);
     FractalImage incremental;
-    incremental.setKeepsPicture(keepsPicture);
     QImage reference;
     for (int cycle = 0; cycle < 2; ++cycle) {
         if (cycle == 1)

@@ -1,16 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "render/framepipeline.h"
+#include "render/fractalview.h"
 #include "addressspacelimit.h"
 #include "viewframes.h"
 
 #include <QWidget>
 #include <QtTest>
 
-// The road of a frame that both views share, on a plain widget standing in
-// for the view: the sizes frames are computed at, the animation's schedule,
-// frames that wait for the view to present the one before, and frames the
-// memory cannot hold.
+namespace {
+
+// A view that records the frames it is given; while held, it has not yet
+// taken the frame to the screen.
+class FakeView : public QWidget, public FractalView
+{
+public:
+    FakeView() { m_pipeline = new FramePipeline(this, this); }
+
+    QWidget *widget() override { return this; }
+    FramePipeline *pipeline() const override { return m_pipeline; }
+    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &) override
+    {
+        ++presents;
+        if (held)
+            return FrameScheduler::Progress::Waiting;
+        shown.append(frame.copy());
+        limits.append(FramePipelineProbe::frameIterations(*m_pipeline));
+        return FrameScheduler::Progress::Done;
+    }
+
+    bool held = false;
+    int presents = 0;
+    QVector<QImage> shown;
+    QVector<int> limits;
+
+private:
+    FramePipeline *m_pipeline;
+};
+
+} // namespace
+
+// The road of a frame that both views share, on a fake view: the sizes
+// frames are computed at, frames that wait for the view to show the one
+// before, the animation moving with the frames shown, and frames the memory
+// cannot hold.
 class TestFramePipeline : public QObject
 {
     Q_OBJECT
@@ -18,8 +51,8 @@ class TestFramePipeline : public QObject
 private slots:
     void boundedSize_data();
     void boundedSize();
-    void animationSchedule();
-    void nextFrameWaitsForPresentation();
+    void nextFrameWaitsForTheView();
+    void animationMovesWithFramesShown();
     void frameWithoutMemory();
 };
 
@@ -30,10 +63,14 @@ void TestFramePipeline::boundedSize_data()
     QTest::addColumn<QSize>("expected");
     QTest::newRow("as it is") << QSize(1920, 1080) << 16384 << QSize(1920, 1080);
     QTest::newRow("empty") << QSize(0, 1080) << 16384 << QSize(0, 1080);
+    QTest::newRow("negative") << QSize(-4, 7) << 16384 << QSize(0, 7);
     QTest::newRow("wider than the display holds") << QSize(20000, 3) << 16384 << QSize(16384, 3);
+    QTest::newRow("higher than the display holds") << QSize(3, 20000) << 16384 << QSize(3, 16384);
     QTest::newRow("wider than the picture addresses") << QSize(70000, 3) << 100000 << QSize(65535, 3);
-    // 2^26 pixels at most, the shape kept.
-    QTest::newRow("more pixels than allowed") << QSize(16384, 8192) << 16384 << QSize(11585, 5792);
+    QTest::newRow("higher than the picture addresses") << QSize(3, 70000) << 100000 << QSize(3, 65535);
+    // 2^26 pixels at most, the shape kept, whichever side is the longer.
+    QTest::newRow("more pixels than allowed, wide") << QSize(16384, 8192) << 16384 << QSize(11585, 5792);
+    QTest::newRow("more pixels than allowed, tall") << QSize(8192, 16384) << 16384 << QSize(5792, 11585);
     QTest::newRow("just within") << QSize(8192, 8192) << 16384 << QSize(8192, 8192);
 }
 
@@ -47,51 +84,63 @@ void TestFramePipeline::boundedSize()
     QVERIFY(qint64(bounded.width()) * bounded.height() <= FramePipeline::MaxPixels);
 }
 
-void TestFramePipeline::animationSchedule()
+// A view still taking a frame to the screen holds the next one back, and
+// the animation with it.
+void TestFramePipeline::nextFrameWaitsForTheView()
 {
-    QWidget view;
-    FramePipeline pipeline(&view, FramePipeline::Presentation::Copied, [] {});
-    QCOMPARE(pipeline.iterations(), 10);
-    for (int frame = 1; frame < 392; ++frame)
-        pipeline.advanceAnimation();
-    QCOMPARE(pipeline.iterations(), 401);
-    QCOMPARE(pipeline.palette().stopCount(), 9);
-    pipeline.advanceAnimation();
-    QCOMPARE(pipeline.iterations(), 10);
-    QVERIFY(pipeline.palette().stopCount() >= 12);
-    QVERIFY(pipeline.palette().stopCount() <= 31);
-}
-
-// A view still showing a frame holds the next one back: its escape steps
-// may be worked out, but it is coloured only once the view has presented.
-void TestFramePipeline::nextFrameWaitsForPresentation()
-{
-    QWidget view;
+    FakeView view;
     const QSize size(64, 40);
     view.resize(size);
-    int presents = 0;
-    FramePipeline pipeline(&view, FramePipeline::Presentation::DrawnFromFrame, [&] { ++presents; });
-    pipeline.requestFrame();
-    QVERIFY(waitForFrame(pipeline));
-    QCOMPARE(presents, 1);
-    QVERIFY(pipeline.isPresenting());
-    const QImage first = pipeline.frame().copy();
-    QCOMPARE(first, firstCycleFrame(size, 10).mirrored(false, true));
-
+    view.held = true;
+    view.pipeline()->requestFrame();
+    QTRY_VERIFY(view.presents > 0);
     for (int i = 0; i < 20; ++i) {
-        pipeline.requestFrame();
+        view.pipeline()->requestFrame();
         QTest::qWait(5);
     }
-    QCOMPARE(presents, 1);
-    QCOMPARE(pipeline.frameIterations(), 10);
-    QCOMPARE(pipeline.frame(), first);
+    QVERIFY(view.shown.isEmpty());
+    QCOMPARE(view.iterations(), FractalAnimation::FirstLimit);
 
-    // Presented: the frame asked for meanwhile follows on its own.
-    pipeline.presented();
-    QVERIFY(waitForFrame(pipeline, 10));
-    QCOMPARE(presents, 2);
-    QCOMPARE(pipeline.frameIterations(), 11);
-    QCOMPARE(pipeline.frame(), firstCycleFrame(size, 11).mirrored(false, true));
+    // Shown: the animation moves on, and the next frame follows when asked.
+    view.held = false;
+    QTRY_COMPARE(view.shown.size(), 1);
+    QCOMPARE(view.shown.at(0), firstCycleFrame(size, 10).mirrored(false, true));
+    QCOMPARE(view.iterations(), FractalAnimation::FirstLimit + 1);
+    view.pipeline()->requestFrame();
+    QTRY_COMPARE(view.shown.size(), 2);
+    QCOMPARE(view.shown.at(1), firstCycleFrame(size, 11).mirrored(false, true));
+}
+
+// Frames dropped for a new size, or held by the view, do not move the
+// animation: the first frame shown is the cycle's first, and each shown
+// frame the next.
+void TestFramePipeline::animationMovesWithFramesShown()
+{
+    FakeView view;
+    view.resize(320, 200);
+    FramePipelineProbe::setSliceMs(*view.pipeline(), 0);
+    view.pipeline()->start();
+    view.show();
+    // Each resize lands while a frame is under way and drops it.
+    for (int i = 0; i < 6; ++i) {
+        view.resize(view.size() + QSize(0, 1));
+        view.pipeline()->requestFrame();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(view.limits.size() >= 3, 10000);
+    QCOMPARE(view.limits.at(0), FractalAnimation::FirstLimit);
+    for (int i = 1; i < view.limits.size(); ++i)
+        QCOMPARE(view.limits.at(i), view.limits.at(i - 1) + 1);
+
+    // A restart asked for while a frame is under way: the frame after it is
+    // the cycle's first.
+    FramePipelineProbe::setSliceMs(*view.pipeline(), 0);
+    QVERIFY(waitForColouring(*view.pipeline()));
+    view.pipeline()->restartCycle();
+    const int shown = view.limits.size();
+    QTRY_VERIFY(view.limits.size() >= shown + 2);
+    QCOMPARE(view.limits.at(shown + 1), FractalAnimation::FirstLimit);
 }
 
 // A frame that cannot get its memory is dropped, not fatal, and the next is
@@ -102,32 +151,28 @@ void TestFramePipeline::frameWithoutMemory()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer holds more address space than any limit could leave");
 #endif
-    QWidget view;
+    FakeView view;
     const QSize full(2048, 1152); // 14 MB of escape steps and pixels
     view.resize(full);
-    int presents = 0;
-    FramePipeline pipeline(&view, FramePipeline::Presentation::Copied, [&] { ++presents; });
     {
         const AddressSpaceLimit limit(4 * 1024 * 1024);
         QVERIFY(limit.isSet());
-        pipeline.requestFrame();
-        QVERIFY(waitForFrame(pipeline));
+        view.pipeline()->requestFrame();
+        QTRY_COMPARE_WITH_TIMEOUT(view.shown.size(), 1, 10000);
     }
-    QCOMPARE(presents, 1);
-    const QSize size = pipeline.frameSize();
+    const QSize size = view.shown.at(0).size();
     QVERIFY2(size.width() < full.width(), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     int halvings = 0;
     while ((full.width() >> halvings) > size.width())
         ++halvings;
     QCOMPARE(size, QSize(full.width() >> halvings, full.height() >> halvings));
-    QCOMPARE(pipeline.frame().mirrored(false, true), firstCycleFrame(size, pipeline.frameIterations()));
+    QCOMPARE(view.shown.at(0).mirrored(false, true), firstCycleFrame(size, view.limits.at(0)));
 
-    pipeline.presented();
     view.resize(97, 61);
-    QCOMPARE(pipeline.imageSize(), QSize(97, 61));
-    pipeline.requestFrame();
-    QVERIFY(waitForFrame(pipeline));
-    QCOMPARE(pipeline.frame().mirrored(false, true), firstCycleFrame(QSize(97, 61), pipeline.frameIterations()));
+    QCOMPARE(view.pipeline()->imageSize(), QSize(97, 61));
+    view.pipeline()->requestFrame();
+    QTRY_COMPARE(view.shown.size(), 2);
+    QCOMPARE(view.shown.at(1).mirrored(false, true), firstCycleFrame(QSize(97, 61), view.limits.at(1)));
 }
 
 QTEST_MAIN(TestFramePipeline)

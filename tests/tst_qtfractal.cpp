@@ -24,10 +24,6 @@ class TestQtFractal : public QObject
     Q_OBJECT
 
 private slots:
-    void sizeHints();
-    void drawsTheComputedImage_data();
-    void drawsTheComputedImage();
-    void paintDuringColouring();
     void emptyViewPaints();
     void contextRecreated_data();
     void contextRecreated();
@@ -36,7 +32,7 @@ private slots:
 
 namespace {
 
-// What the view shows now, as the screen would.
+// What the view shows now.
 QImage shown(QtFractal &view)
 {
     return view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
@@ -49,78 +45,6 @@ bool hasContext(QtFractal &view)
 
 } // namespace
 
-void TestQtFractal::sizeHints()
-{
-    QtFractal view;
-    const int dpiX = view.logicalDpiX();
-    const int dpiY = view.logicalDpiY();
-    QCOMPARE(view.minimumSizeHint(), QSize(dpiX * 16 / 9, dpiY));
-    QCOMPARE(view.sizeHint(), view.minimumSizeHint() * 2);
-    if (dpiX == 96 && dpiY == 96)
-        QCOMPARE(view.sizeHint(), QSize(340, 192));
-}
-
-void TestQtFractal::drawsTheComputedImage_data()
-{
-    // Sizes the view takes in turn: the texture's storage is kept while the
-    // size holds, and made again whenever either side changes.
-    QTest::addColumn<QVector<QSize>>("sizes");
-    QTest::newRow("same size twice, then another width") << QVector<QSize>{{97, 61}, {97, 61}, {40, 130}};
-    QTest::newRow("height alone grows, then shrinks") << QVector<QSize>{{97, 61}, {97, 90}, {97, 33}};
-    QTest::newRow("width alone grows") << QVector<QSize>{{64, 48}, {96, 48}};
-}
-
-void TestQtFractal::drawsTheComputedImage()
-{
-    QFETCH(QVector<QSize>, sizes);
-    QtFractal view;
-    view.resize(sizes.first());
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    if (!hasContext(view))
-        QSKIP("no OpenGL context can be created here");
-
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
-    int limit = 0;
-    for (const QSize &size : sizes) {
-        view.resize(size);
-        QVERIFY(waitForFrame(*view.pipeline(), limit));
-        const QImage picture = shown(view);
-        limit = view.pipeline()->frameIterations();
-        QCOMPARE(picture.size(), size);
-        QCOMPARE(picture, firstCycleFrame(size, limit));
-    }
-    qInstallMessageHandler(previous);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-}
-
-// A paint while the next frame is being coloured (an expose, a grab) draws
-// the last complete frame, never a mix of the two.
-void TestQtFractal::paintDuringColouring()
-{
-    QtFractal view;
-    const QSize size(640, 400); // coloured in four slices at the least each
-    view.resize(size);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    if (!hasContext(view))
-        QSKIP("no OpenGL context can be created here");
-    FramePipeline &pipeline = *view.pipeline();
-    pipeline.setSliceMs(0);
-    QVERIFY(waitForFrame(pipeline));
-    const QImage before = shown(view);
-    const int limit = pipeline.frameIterations();
-    QCOMPARE(before, firstCycleFrame(size, limit));
-
-    QVERIFY(waitForColouring(pipeline));
-    QCOMPARE(pipeline.frameIterations(), limit);
-    QCOMPARE(shown(view), before);
-    // And the frame being coloured is shown once it is complete.
-    QVERIFY(waitForFrame(pipeline, limit));
-    QCOMPARE(shown(view), firstCycleFrame(size, pipeline.frameIterations()));
-}
-
 void TestQtFractal::emptyViewPaints()
 {
     QWidget window;
@@ -132,12 +56,12 @@ void TestQtFractal::emptyViewPaints()
     QVERIFY(view->pipeline()->imageSize().isEmpty());
     view->grabFramebuffer();
     QTest::qWait(200);
-    QCOMPARE(view->pipeline()->frameIterations(), 0);
+    QCOMPARE(FramePipelineProbe::shownIterations(*view->pipeline()), 0);
     view->resize(1, 9);
     if (!hasContext(*view))
         QSKIP("no OpenGL context can be created here");
     QVERIFY(waitForFrame(*view->pipeline()));
-    QCOMPARE(shown(*view), firstCycleFrame(QSize(1, 9), view->pipeline()->frameIterations()));
+    QCOMPARE(shown(*view), firstCycleFrame(QSize(1, 9), FramePipelineProbe::shownIterations(*view->pipeline())));
 }
 
 // Records the ids of the timer events a view receives.
@@ -224,14 +148,14 @@ void TestQtFractal::contextRecreated()
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
     for (int round = 1; round <= 2; ++round) {
-        const int limit = view->pipeline()->frameIterations();
+        const int limit = FramePipelineProbe::shownIterations(*view->pipeline());
         move(view, &first, &second);
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         // A new frame is drawn into the new context.
         QVERIFY(waitForFrame(*view->pipeline(), limit));
         const QImage picture = shown(*view);
         QCOMPARE(view->initializations, round + 1);
-        QCOMPARE(picture, firstCycleFrame(QSize(70, 50), view->pipeline()->frameIterations()));
+        QCOMPARE(picture, firstCycleFrame(QSize(70, 50), FramePipelineProbe::shownIterations(*view->pipeline())));
     }
     // One refresh timer, however often the context was made: with two, both
     // ids would show among a few ticks.

@@ -5,47 +5,51 @@
 #include "servergrab.h"
 #include "viewframes.h"
 
+#include <QScreen>
+#include <QWindow>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
-// The parts of the view each of its paints covered, in order; onPaint is
-// called as each paint begins.
-class PaintLog : public QObject
+// The raster view, with a hook run each time a frame is out to the screen.
+class LoggedView : public QtRasterFractal
 {
 public:
-    explicit PaintLog(QWidget *view) { view->installEventFilter(this); }
-    QVector<QRect> rects;
-    std::function<void(const QRect &)> onPaint;
+    std::function<void()> onShown;
+    int framesShown = 0;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override
     {
-        if (event->type() == QEvent::Paint) {
-            const QRect rect = static_cast<QPaintEvent *>(event)->rect();
-            rects.append(rect);
-            if (onPaint)
-                onPaint(rect);
+        const FrameScheduler::Progress progress = QtRasterFractal::present(frame, deadline);
+        if (progress == FrameScheduler::Progress::Done) {
+            ++framesShown;
+            if (onShown)
+                onShown();
         }
-        return QObject::eventFilter(watched, event);
+        return progress;
     }
 };
 
-bool startsFrame(const QRect &rect)
+QImage screenOf(QWidget &view)
 {
-    return rect.top() == 0;
+    return view.windowHandle()->screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
 
+// What only the raster view does: it draws a frame in bands, between turns of
+// the event loop, and yet the screen changes from one whole frame to the
+// next; and it starts no frame while the display server is behind.
 class TestQtRasterFractal : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void framesGoOutInBands();
+    void framesShowWhole();
     void framesWaitForTheServer();
-    void paintDuringColouring();
 
 private:
     void showAnimating(QtRasterFractal *view, const QSize &size);
@@ -60,90 +64,78 @@ void TestQtRasterFractal::showAnimating(QtRasterFractal *view, const QSize &size
     QTRY_VERIFY(view->iterations() > FractalAnimation::FirstLimit + 1);
 }
 
-void TestQtRasterFractal::framesGoOutInBands()
+void TestQtRasterFractal::framesShowWhole()
 {
-    // Large enough that the first frame, drawn into the window's new memory,
-    // takes more than one band.
-    QtRasterFractal view;
-    PaintLog log(&view);
-    showAnimating(&view, QSize(1280, 800));
+    LoggedView view;
+    const QSize size(240, 150);
+    showAnimating(&view, size);
     if (QTest::currentTestFailed())
         return;
+    // A band of one row a slice: a frame takes 150 turns of the loop.
+    FramePipeline &pipeline = *view.pipeline();
+    FramePipelineProbe::setSliceMs(pipeline, 0);
 
-    // The first paint of a frame's first band, then bands, one after the
-    // other, the view's width each, down to its bottom.
-    int at = 0;
-    while (at < log.rects.size() && !(log.rects.at(at).top() == 0 && log.rects.at(at).height() < view.height()))
-        ++at;
-    QVERIFY2(at < log.rects.size(), "no frame went out in more than one band");
-    int row = 0;
-    for (; at < log.rects.size() && row < view.height(); ++at) {
-        const QRect band = log.rects.at(at);
-        QCOMPARE(band, QRect(0, row, view.width(), band.height()));
-        row += band.height();
+    // The screen, read between the slices: each time one of the frames
+    // around the animation's limit, whole.
+    QHash<int, QImage> frames;
+    const auto frame = [&](int limit) {
+        if (!frames.contains(limit))
+            frames.insert(limit, firstCycleFrame(size, limit));
+        return frames.value(limit);
+    };
+    int midFrame = 0;
+    const int until = view.iterations() + 4;
+    const QDeadlineTimer deadline(20000);
+    while (view.iterations() < until && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        const bool presenting = FramePipelineProbe::isPresenting(pipeline);
+        const int shown = FramePipelineProbe::shownIterations(pipeline);
+        const QImage picture = screenOf(view);
+        if (picture != frame(shown))
+            QFAIL(qPrintable(QStringLiteral("the screen is not frame %1, the last one shown").arg(shown)));
+        if (presenting)
+            ++midFrame;
     }
-    QCOMPARE(row, view.height());
+    QVERIFY(!deadline.hasExpired());
+    // Many of the reads fell while a frame was being drawn.
+    QVERIFY2(midFrame >= 10, qPrintable(QString::number(midFrame)));
 }
 
 void TestQtRasterFractal::framesWaitForTheServer()
 {
-    QtRasterFractal view;
-    PaintLog log(&view);
+    LoggedView view;
     showAnimating(&view, QSize(320, 200));
     if (QTest::currentTestFailed())
         return;
 
-    // The server is held from the moment a frame starts going out: what the
+    // The server is held from the moment a frame has gone out, as if it were
+    // still reading it: the fence is set again behind the grab, and what the
     // view sends from then on stays unread.
     std::unique_ptr<ServerGrab> grab;
+    int shownBefore = 0;
     int limit = 0;
-    log.onPaint = [&](const QRect &rect) {
-        if (!grab && startsFrame(rect)) {
+    view.onShown = [&] {
+        if (!grab) {
             grab = std::make_unique<ServerGrab>();
-            limit = view.iterations();
-            log.rects.clear();
+            view.m_fence.mark();
+            shownBefore = view.framesShown;
+            limit = view.iterations() + 1; // the animation moves on once the frame counts as shown
         }
     };
     QTRY_VERIFY(grab);
     QVERIFY(grab->isHeld());
-    log.onPaint = nullptr;
-    // No later frame starts going out (its first band would begin at the
-    // top) while the server is behind, and the animation stays where it was,
-    // one coloured frame at most ahead, while the event loop turns.
+    view.onShown = nullptr;
+    // No later frame goes out while the server is behind, and the animation
+    // stays where it was while the event loop turns.
     QTest::qWait(600);
-    const bool frameStarted = std::any_of(log.rects.cbegin(), log.rects.cend(), startsFrame);
+    const int shownHeld = view.framesShown;
     const int limitHeld = view.iterations();
     QVERIFY2(grab->release(), "the program waited for the server");
-    QVERIFY(!frameStarted);
-    QVERIFY(limitHeld <= limit + 1);
+    QCOMPARE(shownHeld, shownBefore);
+    QCOMPARE(limitHeld, limit);
 
     // Once it has caught up, frames go out again.
-    QTRY_VERIFY(std::any_of(log.rects.cbegin(), log.rects.cend(), startsFrame));
     QTRY_VERIFY(view.iterations() > limitHeld + 1);
-}
-
-// A paint while the next frame is being coloured (an expose, a grab) draws
-// the last complete frame, never a mix of the two.
-void TestQtRasterFractal::paintDuringColouring()
-{
-    QtRasterFractal view;
-    const QSize size(640, 400); // coloured in four slices at the least each
-    FramePipeline &pipeline = *view.pipeline();
-    pipeline.setSliceMs(0);
-    view.resize(size);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(waitForFrame(pipeline));
-    const int limit = pipeline.frameIterations();
-    const QImage before = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(before, firstCycleFrame(size, limit));
-
-    QVERIFY(waitForColouring(pipeline));
-    QCOMPARE(pipeline.frameIterations(), limit);
-    QCOMPARE(view.grab().toImage().convertToFormat(QImage::Format_RGB32), before);
-    QVERIFY(waitForFrame(pipeline, limit));
-    QCOMPARE(view.grab().toImage().convertToFormat(QImage::Format_RGB32),
-             firstCycleFrame(size, pipeline.frameIterations()));
 }
 
 QTEST_MAIN(TestQtRasterFractal)

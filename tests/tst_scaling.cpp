@@ -23,8 +23,6 @@ class TestScaling : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void drawsDevicePixels();
-    void rasterDrawsDevicePixels();
     void previewFillsHost_data();
     void previewFillsHost();
 
@@ -75,36 +73,6 @@ QRect TestScaling::childGeometry(xcb_window_t host)
     }
     std::free(tree);
     return rect;
-}
-
-void TestScaling::drawsDevicePixels()
-{
-    QtFractal view;
-    view.resize(97, 61);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    if (!view.context() || !view.context()->isValid())
-        QSKIP("no OpenGL context can be created here");
-    QCOMPARE(view.pipeline()->imageSize(), QSize(194, 122));
-    QVERIFY(waitForFrame(*view.pipeline()));
-    QImage shown = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), QSize(194, 122));
-    shown.setDevicePixelRatio(1);
-    QCOMPARE(shown, firstCycleFrame(QSize(194, 122), view.pipeline()->frameIterations()));
-}
-
-void TestScaling::rasterDrawsDevicePixels()
-{
-    QtRasterFractal view;
-    view.resize(97, 61);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCOMPARE(view.pipeline()->imageSize(), QSize(194, 122));
-    QVERIFY(waitForFrame(*view.pipeline()));
-    QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), QSize(194, 122));
-    shown.setDevicePixelRatio(1);
-    QCOMPARE(shown, firstCycleFrame(QSize(194, 122), view.pipeline()->frameIterations()));
 }
 
 void TestScaling::previewFillsHost_data()

@@ -4,6 +4,7 @@
 #include "app/signalnotifier.h"
 #include "render/qtfractal.h"
 #include "render/qtrasterfractal.h"
+#include "viewframes.h"
 
 #include <QVBoxLayout>
 #include <QtTest>
@@ -33,9 +34,9 @@ void TestSignalActions::restartRestartsEveryView()
     (new QVBoxLayout(&dialog))->addWidget(inner);
     // Different frames, neither the first.
     for (int i = 0; i < 5; ++i)
-        window.pipeline()->advanceAnimation();
+        FramePipelineProbe::animation(*window.pipeline()).advance();
     for (int i = 0; i < 9; ++i)
-        inner->pipeline()->advanceAnimation();
+        FramePipelineProbe::animation(*inner->pipeline()).advance();
     QCOMPARE(window.iterations(), 15);
     QCOMPARE(inner->iterations(), 19);
 
@@ -49,7 +50,7 @@ void TestSignalActions::terminationQuits()
     SignalNotifier notifier;
     connectSignalActions(notifier);
     QtFractal window;
-    window.pipeline()->advanceAnimation();
+    FramePipelineProbe::animation(*window.pipeline()).advance();
     // A loop the signal does not end is ended with 1 after a generous while.
     QTimer::singleShot(0, &window, [] { std::raise(SIGTERM); });
     QTimer::singleShot(5000, &window, [] { QCoreApplication::exit(1); });

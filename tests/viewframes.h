@@ -22,12 +22,35 @@ inline QImage firstCycleFrame(const QSize &size, int limit)
     return pure.render(size, limit, palette).mirrored(false, true);
 }
 
-// Turns the event loop until the pipeline has completed a frame at its
-// view's size with a limit above 'after'; false after ten seconds.
+// What the tests read of a pipeline and set in it beyond what the views use.
+class FramePipelineProbe
+{
+public:
+    // The limit and size of the last frame the view was given and showed.
+    static int shownIterations(const FramePipeline &pipeline) { return pipeline.m_shownIterations; }
+    static QSize shownSize(const FramePipeline &pipeline) { return pipeline.m_shownSize; }
+    // The limit of the frame under way, or of the last one.
+    static int frameIterations(const FramePipeline &pipeline) { return pipeline.m_frameIterations; }
+    static bool isColouring(const FramePipeline &pipeline)
+    {
+        return pipeline.m_stage == FramePipeline::Stage::Colouring;
+    }
+    static bool isPresenting(const FramePipeline &pipeline)
+    {
+        return pipeline.m_stage == FramePipeline::Stage::Presenting;
+    }
+    // At 0 each slice does the least it can, so that a frame is seen part-way.
+    static void setSliceMs(FramePipeline &pipeline, int ms) { pipeline.m_scheduler.m_sliceMs = ms; }
+    static FractalAnimation &animation(FramePipeline &pipeline) { return pipeline.m_animation; }
+};
+
+// Turns the event loop until the view has shown a frame at its pipeline's
+// size with a limit above 'after'; false after ten seconds.
 inline bool waitForFrame(const FramePipeline &pipeline, int after = 0)
 {
     const QDeadlineTimer deadline(10000);
-    while (pipeline.frameSize() != pipeline.imageSize() || pipeline.frameIterations() <= after) {
+    while (FramePipelineProbe::shownSize(pipeline) != pipeline.imageSize()
+           || FramePipelineProbe::shownIterations(pipeline) <= after) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -42,14 +65,14 @@ inline bool waitForColouring(FramePipeline &pipeline)
 {
     const QDeadlineTimer deadline(10000);
     for (;;) {
-        while (!pipeline.isColouring()) {
+        while (!FramePipelineProbe::isColouring(pipeline)) {
             if (deadline.hasExpired())
                 return false;
             pipeline.requestFrame();
             QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();
-        if (pipeline.isColouring())
+        if (FramePipelineProbe::isColouring(pipeline))
             return true;
     }
 }
