@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // A sanitizer build checks for leaks at the immediate end too, where the
 // exit handlers that would check them do not run.
@@ -59,6 +62,13 @@ std::optional<int> PlatformStartup::beforeApplication(int argc, char *argv[])
         return 1;
     }
     StartupEnvironment::apply(arguments);
+#ifdef __GLIBC__
+    // glibc gives every thread that allocates an arena of its own, each
+    // reserving 64 MiB of address space; Qt's threads (the X event reader,
+    // D-Bus) allocate little. Under an address-space limit (ulimit -v) two
+    // such reservations took the room of a 3840x2160 window's pixels.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     return std::nullopt;
 }
 

@@ -164,11 +164,17 @@ bool FramePipeline::halve()
 
 void FramePipeline::cannotShow()
 {
-    followViewSize();
+    const QSize full = followViewSize();
     dropFrame();
     if (m_outOfMemory)
         return;
-    if (!halve()) {
+    // Each halving gives back three quarters of the frame's memory; once the
+    // frame holds under a sixty-fourth of the window's pixels, what is left
+    // to give back would not make room for them.
+    const QSize size = imageSize();
+    const bool little = qint64(size.width()) * size.height() * 64 < qint64(full.width()) * full.height();
+    if (little || !halve()) {
+        m_outOfMemory = true;
         report(QStringLiteral("not enough memory for a window of %1x%2; showing nothing")
                    .arg(m_fullSize.width())
                    .arg(m_fullSize.height()));

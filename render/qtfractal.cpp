@@ -129,13 +129,19 @@ FrameScheduler::Progress QtFractal::present(const QImage &frame, const QDeadline
 {
     // Taken into the texture at once, so that the next frame may be coloured
     // into the same memory; the next paint shows it, and every paint until
-    // the frame after it is in. Without a context there is nothing to show.
-    if (m_texture && context()) {
-        makeCurrent();
-        uploadImage(frame);
-        doneCurrent();
-        update();
+    // the frame after it is in.
+    if (!isVisible())
+        return FrameScheduler::Progress::Done; // nothing shows it
+    if (!isValid() || m_texture == nullptr) {
+        // Shown, but without a context or framebuffer (short of memory, they
+        // could not be made): frames nobody would see are not computed.
+        m_pipeline->cannotShow();
+        return FrameScheduler::Progress::Done;
     }
+    makeCurrent();
+    uploadImage(frame);
+    doneCurrent();
+    update();
     return FrameScheduler::Progress::Done;
 }
 

@@ -221,9 +221,11 @@ void TestFractalViews::resizeWhilePresenting()
         view.pipeline().requestFrame();
         QCoreApplication::processEvents();
     }
+    const int before = FramePipelineProbe::shownIterations(view.pipeline());
     view.widget->resize(300, 190);
-    QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
+    QTRY_VERIFY(FramePipelineProbe::shownIterations(view.pipeline()) != before);
     QCOMPARE(FramePipelineProbe::shownSize(view.pipeline()), devicePixels(QSize(300, 190)));
+    QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
 }
 
 QTEST_MAIN(TestFractalViews)

@@ -2,12 +2,20 @@
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Memory pressure on the real executable: a raster saver whose address space
 # cannot hold frames at its screen's size (3840x2160 under `ulimit -v
-# 300000`, 7680x4320 under 400000) draws a smaller picture stretched over the
+# 170000`, 7680x4320 under 400000) draws a smaller picture stretched over the
 # screen, says so in one line on standard error and never again, keeps
-# animating, and ends on a key with exit code 0.
+# animating, and ends on a key with exit code 0. Across a sweep of limits it
+# always shows a picture, or says in one line that nothing fits; Qt's own
+# line about the window's shared memory is the only other one it may print.
 source "$(dirname "$0")/lib.sh"
 
 stderr=$WORK/stderr
+
+# own_lines: what the program printed, but for Qt's line about the shared
+# memory for a window's pixels (it then does without).
+own_lines() {
+    grep -v '^qt.qpa.xcb: failed to mmap segment from X server' "$stderr" || true
+}
 
 # corner_picture FILE: writes the screen's top-left 640x400 pixels to FILE
 # and prints how many colours they hold.
@@ -16,7 +24,7 @@ corner_picture() {
     identify -format %k "$1"
 }
 
-for row in "3840x2160 300000" "7680x4320 400000"; do
+for row in "3840x2160 170000" "7680x4320 400000"; do
     read -r size limit <<<"$row"
     label="$size under ulimit -v $limit"
     start_xvfb "$size"
@@ -39,34 +47,60 @@ for row in "3840x2160 300000" "7680x4320 400000"; do
     [ "$(pixel_difference "$WORK/first.png" "$WORK/later.png")" -gt 0 ] || fail "$label: the picture stands still"
     grep -Eqx "vorluna: not enough memory for $size; drawing at [0-9]+x[0-9]+" "$stderr" \
         || fail "$label: printed: $(cat "$stderr")"
-    [ "$(wc -l <"$stderr")" -eq 1 ] || fail "$label: printed more than one line: $(cat "$stderr")"
+    [ "$(own_lines | wc -l)" -eq 1 ] || fail "$label: printed more than one line: $(cat "$stderr")"
     xdotool key space
     wait_exit_status "$pid" 1 || fail "$label: still running a second after a key"
     [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
     echo "ok $label: $(cat "$stderr")"
 done
 
-# Less still: Qt cannot get the window's own pixels (its backing store) at
-# 3840x2160 under 260000, or only just. Whichever way it goes, the program
-# says so in a line of its own at most once per kind (a smaller picture, or
-# nothing shown), Qt in one line of its own, the painter never (at every
-# paint, it would flood the log), and a key still ends it with 0.
+# A sweep at 3840x2160 from 150 to 300 MB: every limit gives a picture,
+# smaller where the frames do not fit, and a key ends it with 0. (Where not
+# even the window's own pixels fit, below, one line says so.)
 start_xvfb 3840x2160
-(ulimit -v 260000 && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
+for limit in $(seq 150000 10000 300000); do
+    (ulimit -v "$limit" && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
+    pid=$!
+    CLEANUP_PIDS+=("$pid")
+    wait_for_windows "$pid" 1 10 >/dev/null || fail "$limit: no saver window: $(cat "$stderr")"
+    colours=1
+    for i in $(seq 100); do
+        colours=$(corner_picture "$WORK/sweep.png")
+        [ "$colours" -gt 1 ] && break
+        kill -0 "$pid" 2>/dev/null || fail "$limit: ended: $(cat "$stderr")"
+        sleep 0.1
+    done
+    [ "$colours" -gt 1 ] || fail "$limit: no picture; printed: $(cat "$stderr")"
+    own_lines | grep -vEqx 'vorluna: not enough memory for 3840x2160; drawing at [0-9]+x[0-9]+' \
+        && fail "$limit: printed: $(cat "$stderr")"
+    xdotool key space
+    wait_exit_status "$pid" 1 || fail "$limit: still running a second after a key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$limit: exit code $EXIT_STATUS"
+    echo "ok $limit: a picture $(tr '\n' '|' <"$stderr")"
+done
+
+# Less still: under 120000 Qt cannot get the window's own pixels (its
+# backing store) at 3840x2160, however small the frames are made to leave it
+# room. The program says so in one line, Qt in lines of its own, the painter
+# never (at every paint, it would flood the log), it computes no more
+# frames, and a key still ends it with 0.
+(ulimit -v 120000 && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
 pid=$!
 CLEANUP_PIDS+=("$pid")
-wait_for_windows "$pid" 1 10 >/dev/null || fail "260000: no saver window"
-sleep 3
-lines=$(wc -l <"$stderr")
+wait_for_windows "$pid" 1 10 >/dev/null || fail "120000: no saver window"
+for i in $(seq 100); do
+    [ -n "$(own_lines)" ] && break
+    sleep 0.1
+done
+[ "$(own_lines)" = "vorluna: not enough memory for a window of 3840x2160; showing nothing" ] \
+    || fail "120000: printed: $(cat "$stderr")"
 sleep 2
-[ "$(wc -l <"$stderr")" -eq "$lines" ] || fail "260000: more lines keep coming: $(cat "$stderr")"
-grep -q '^vorluna: not enough memory for ' "$stderr" || fail "260000: nothing said: $(cat "$stderr")"
-[ "$(grep -c '^vorluna: not enough memory for [0-9]*x[0-9]*; drawing at' "$stderr")" -le 1 ] \
-    || fail "260000: repeated: $(cat "$stderr")"
-[ "$(grep -c '^vorluna: not enough memory for a window' "$stderr")" -le 1 ] || fail "260000: repeated: $(cat "$stderr")"
-! grep -q 'QPainter\|paintEngine' "$stderr" || fail "260000: painted without a device: $(cat "$stderr")"
-[ "$lines" -le 3 ] || fail "260000: printed: $(cat "$stderr")"
+[ "$(own_lines | wc -l)" -eq 1 ] || fail "120000: more lines: $(cat "$stderr")"
+cpu_before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+sleep 1
+cpu_after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+[ $((cpu_after - cpu_before)) -le 5 ] || fail "120000: still working: $((cpu_after - cpu_before)) ticks in a second"
 xdotool key space
-wait_exit_status "$pid" 1 || fail "260000: still running a second after a key"
-[ "$EXIT_STATUS" -eq 0 ] || fail "260000: exit code $EXIT_STATUS"
-echo "ok 3840x2160 under ulimit -v 260000: $(tr '\n' '|' <"$stderr")"
+wait_exit_status "$pid" 1 || fail "120000: still running a second after a key"
+[ "$EXIT_STATUS" -eq 0 ] || fail "120000: exit code $EXIT_STATUS"
+echo "ok 3840x2160 under ulimit -v 120000: $(tr '\n' '|' <"$stderr")"
