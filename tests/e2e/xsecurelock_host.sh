@@ -113,6 +113,9 @@ done
 [ -n "$frame" ] || fail "after SIGUSR1 no frame before $before shows: the cycle did not start over"
 echo "ok after xsecurelock's SIGUSR1 Vorluna still runs, showing frame $frame of a new cycle"
 
+# The log of this saver's run: xsecurelock starts the saver again once it
+# has ended, and that start logs as this one did.
+cp "$log" "$WORK/run.log"
 kill -TERM "$HACK"
 for i in $(seq 20); do
     grep -q "^$HACK *+++" "$WORK/strace.log" && break
@@ -127,7 +130,7 @@ echo "ok SIGTERM ends Vorluna within a second with exit status 0"
 # Vorluna's window are accepted; any other line, beside xsecurelock's own
 # about the prompt, fails.
 harmless="xsecurelock: Received unexpected ClientMessage event _NET_WM_STATE on window $((child))."
-others=$(awk -v line="$harmless" 'n < 2 && substr($0, length($0) - length(line) + 1) == line { n++; next } 1' "$log" \
+others=$(awk -v line="$harmless" 'n < 2 && substr($0, length($0) - length(line) + 1) == line { n++; next } 1' "$WORK/run.log" \
     | grep -v 'AUTH_TIMEOUT\|auth.* child failed\|XComposite\|saver child' || true)
 [ -z "$others" ] || fail "xsecurelock logs: $others"
 echo "ok xsecurelock logs nothing about Vorluna but Qt's two harmless lines"
