@@ -3,7 +3,6 @@
 #include "app/platformstartup.h"
 
 #include "app/startupenvironment.h"
-#include "app/winerestart.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,8 +11,6 @@ std::optional<int> PlatformStartup::beforeApplication(int argc, char *argv[])
 {
     Q_UNUSED(argc)
     Q_UNUSED(argv)
-    if (const std::optional<int> code = WineRestart::run())
-        return code;
     // The arguments are read once Qt is up, from the wide command line.
     StartupEnvironment::apply(QStringList());
     return std::nullopt;

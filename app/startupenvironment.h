@@ -49,7 +49,7 @@ public:
     // Sets them, and Qt's attributes, for the command line (arguments as
     // argv gives them); before the QApplication is made. On Windows the
     // arguments are read once Qt is up and none are given: only Mesa's
-    // variable is set there, for a Mesa installed as Windows' OpenGL (under
-    // Wine, WineRestart sees to the host's Mesa).
+    // variable is set there, for a Mesa installed as Windows' OpenGL. Under
+    // Wine, Mesa reads the environment Wine started with, not this one.
     static void apply(const QStringList &arguments);
 };

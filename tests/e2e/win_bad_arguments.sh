@@ -4,8 +4,6 @@
 # under Wine, as on Linux: "/p" with a handle that names no window ends the
 # program with exit code 0 at its first timer tick and shows no window; any
 # other first argument opens the Settings dialog, which Escape ends with 0.
-# A run under Wine handed a job that does not exist, as its copy is when the
-# run that started it has gone, ends at once with 1 and shows nothing.
 # Nothing hangs and no process is left.
 source "$(dirname "$0")/lib.sh"
 use_wine previewhost
@@ -76,17 +74,3 @@ for row in "${cases[@]}"; do
         ;;
     esac
 done
-
-# The copy's side of the start again under Wine (app/winerestart.h), with a
-# job name that names none; Mesa's variable is set, as the starting run sets it.
-label="a job that does not exist"
-logged=$(root_log_lines)
-export VORLUNA_WINE_JOB='Local\vorluna-wine-none' MESA_SHADER_CACHE_DISABLE=true
-start_scr /s
-unset VORLUNA_WINE_JOB
-wait_exit_status "$SCR_PID" 10 || fail "$label: still running 10 s later"
-[ "$EXIT_STATUS" -eq 1 ] || fail "$label: exit code $EXIT_STATUS"
-[ -z "$(display_processes Vorluna.scr)" ] || fail "$label: a Vorluna.scr process is left"
-shown=$(shown_since "$logged")
-[ -z "$shown" ] || fail "$label: window $shown was shown"
-echo "ok $label: ends with 1, showing nothing"

@@ -10,16 +10,9 @@
 # 1.1 says why in one line and draws without it. (Mesa's framebuffer-object
 # extensions cannot be taken away here as well: Wine's own OpenGL layer then
 # crashes as the program starts, whichever way it draws.)
-# Under Wine OpenGL is the host's Mesa, which none of these runs lets keep a
-# shader cache; killing the run the test started ends the whole program.
 source "$(dirname "$0")/lib.sh"
 use_wine windowinfo
 source "$(dirname "$0")/win_lib.sh"
-
-# Where the host's Mesa would keep its shader cache: this test's own folder.
-unset MESA_SHADER_CACHE_DISABLE
-export XDG_CACHE_HOME=$WORK/cache
-mkdir -p "$XDG_CACHE_HOME"
 
 # Neither side a power of two, nor the height even: a view, texture or
 # viewport one pixel off would show as blurred colour edges.
@@ -118,18 +111,3 @@ said=$(tr -d '\r' <"$WORK/scr.err" | grep -v '^$' || true)
 [ "$said" = "vorluna: VORLUNA_DISPLAY=gl is not used: OpenGL 1.1 is older than 1.5; drawing without OpenGL" ] \
     || fail "OpenGL forced, OpenGL 1.1: printed: $said"
 echo "ok OpenGL forced, OpenGL 1.1: one line says why"
-
-# --- What it leaves behind ------------------------------------------------------
-[ ! -e "$XDG_CACHE_HOME/mesa_shader_cache" ] \
-    || fail "Mesa's shader cache was written: $(find "$XDG_CACHE_HOME/mesa_shader_cache" | head -5)"
-echo "ok no run wrote Mesa's shader cache"
-
-# The run started here is killed as a host might: nothing of the program is left.
-wait_for_saver
-kill -KILL "$SCR_PID"
-for i in $(seq 50); do
-    [ -n "$(display_processes Vorluna.scr)" ] || break
-    sleep 0.1
-done
-[ -z "$(display_processes Vorluna.scr)" ] || fail "a Vorluna.scr process is left 5 s after the run was killed"
-echo "ok killing the run ends the program"

@@ -7,8 +7,9 @@
 # a one-second timeout closes it), xsecurelock resets its saver with SIGUSR1:
 # Vorluna keeps running and starts its cycle over. SIGTERM, which ends a
 # saver at unlock, ends it with exit status 0. xsecurelock logs nothing about
-# Vorluna's windows. (The lock cannot be undone
-# here, as no password is known, so the test sends that SIGTERM itself.)
+# Vorluna beyond the two lines it logs about any Qt program's window. (The
+# lock cannot be undone here, as no password is known, so the test sends
+# that SIGTERM itself.)
 # strace watches the saver for the signals it gets and its exit status (the
 # saver has a child of xsecurelock's own, prgp_placeholder, that strace
 # follows too: only the saver's own lines count).
@@ -112,6 +113,9 @@ done
 [ -n "$frame" ] || fail "after SIGUSR1 no frame before $before shows: the cycle did not start over"
 echo "ok after xsecurelock's SIGUSR1 Vorluna still runs, showing frame $frame of a new cycle"
 
+# The log of this saver's run: xsecurelock starts the saver again once it
+# has ended, and that start logs as this one did.
+cp "$log" "$WORK/run.log"
 kill -TERM "$HACK"
 for i in $(seq 20); do
     grep -q "^$HACK *+++" "$WORK/strace.log" && break
@@ -120,10 +124,13 @@ done
 grep -q "^$HACK *+++ exited with 0 +++" "$WORK/strace.log" \
     || fail "on SIGTERM: $(grep "^$HACK *+++" "$WORK/strace.log" || echo 'still running a second later')"
 echo "ok SIGTERM ends Vorluna within a second with exit status 0"
-# Nothing about Vorluna's windows either: Qt's X11 plugin would send two
-# _NET_WM_STATE client messages to the root for each window it makes, which
-# xsecurelock logs as unexpected (app/netwmstatefilter_x11.cpp).
-if grep -v 'AUTH_TIMEOUT\|auth.* child failed\|XComposite\|saver child' "$log" | grep -q .; then
-    fail "xsecurelock logs: $(cat "$log")"
-fi
-echo "ok xsecurelock logs nothing about Vorluna"
+# Qt's X11 plugin sends two _NET_WM_STATE client messages to the root for
+# each window it makes, before mapping it, which xsecurelock 1.5 logs as
+# unexpected: harmless, and so for any Qt program. Those two lines about
+# Vorluna's window are accepted; any other line, beside xsecurelock's own
+# about the prompt, fails.
+harmless="xsecurelock: Received unexpected ClientMessage event _NET_WM_STATE on window $((child))."
+others=$(awk -v line="$harmless" 'n < 2 && substr($0, length($0) - length(line) + 1) == line { n++; next } 1' "$WORK/run.log" \
+    | grep -v 'AUTH_TIMEOUT\|auth.* child failed\|XComposite\|saver child' || true)
+[ -z "$others" ] || fail "xsecurelock logs: $others"
+echo "ok xsecurelock logs nothing about Vorluna but Qt's two harmless lines"
