@@ -60,30 +60,12 @@ start_scr_env() {
 # shows_frame LABEL [ENV...]: the saver, run with ENV, shows a frame of the
 # animation pixel for pixel.
 shows_frame() {
-    local label=$1 started lasts=() estimates=() attempt taken last frame=
+    local label=$1 started
     shift
-    started=$(date +%s%N)
+    started=$(now_ns)
     wait_for_saver "$@"
-    # Frames follow each other no sooner than 95 ms apart (a coarse 100 ms
-    # timer), so the time since start bounds the frame on screen from above;
-    # the time since the window was seen says roughly which it is. A
-    # screenshot may catch the window between two frames, so a few are taken,
-    # all before any is compared: computing the frames to compare with takes
-    # a while.
-    for attempt in 1 2 3; do
-        sleep 0.3
-        taken=$(date +%s%N)
-        import -window root "$WORK/screen-$attempt.png"
-        lasts+=($((($(date +%s%N) - started) / 95000000 + 1)))
-        estimates+=($(((taken - SHOWN) / 100000000 + 1)))
-    done
-    [ "${lasts[2]}" -le 392 ] || fail "$label: too slow to take screenshots within the first palette's cycle"
-    for attempt in 1 2 3; do
-        last=${lasts[attempt - 1]}
-        frame=$(matching_frame "$WORK/screen-$attempt.png" "$size" "$last" "${estimates[attempt - 1]}") && break
-    done
-    [ -n "$frame" ] || fail "$label: screenshot equals no frame 1..$last: $(explain_mismatch "$WORK/screen-3.png" "$size" "$last")"
-    echo "ok $label: the screen shows frame $frame of 1..$last"
+    expect_frame "$label" "$size+0+0" "$started" 1 392
+    echo "ok $label: the screen shows frame $FRAME"
 }
 
 # --- The picture -------------------------------------------------------------
