@@ -196,11 +196,15 @@ frame_image() {
     echo "$file"
 }
 
-# is_frame IMAGE WxH K: whether IMAGE equals frame K pixel for pixel.
-is_frame() {
-    local frame
-    frame=$(frame_image "$2" "$3") || fail "vorluna-frame cannot make frame $3 at $2"
-    [ "$(pixel_difference "$1" "$frame")" = 0 ]
+# frame_among IMAGE WxH FIRST LAST: prints the newest frame of FIRST..LAST
+# that IMAGE equals pixel for pixel (vorluna-frame computes them in one go);
+# returns 1 when it equals none.
+frame_among() {
+    local code=0
+    (($3 <= $4)) || return 1
+    "$BIN/vorluna-frame" --size "$2" --from "$3" --frame "$4" --match "$1" || code=$?
+    [ "$code" -le 1 ] || fail "vorluna-frame cannot compare $1 with frames $3..$4"
+    return "$code"
 }
 
 # --- What the screen shows ----------------------------------------------------
@@ -212,7 +216,7 @@ FRAME_PERIOD_MS=100
 SHORTEST_PERIOD_MS=95
 # How far below the expected frame a first search goes, before a fresh
 # screenshot and a search of every frame the time allows.
-NEAR_FRAMES=12
+NEAR_FRAMES=20
 # How many more screenshots a first search gets when it finds nothing: the
 # raster view can still be caught in the middle of an update, which shows
 # no frame at all.
@@ -267,17 +271,11 @@ expect_frame() {
         drawn_shot "$region" "$since" "$cap"
         # A frame or two past the expected one: the timer may run early.
         top=$((SHOT_EXPECTED + 2 < SHOT_LAST ? SHOT_EXPECTED + 2 : SHOT_LAST))
-        for ((k = top; k >= first && k > top - NEAR_FRAMES; k--)); do
-            is_frame "$SHOT" "$size" "$k" && { found_frame "$since" "$k"; return 0; }
-        done
+        k=$(frame_among "$SHOT" "$size" "$((top - NEAR_FRAMES > first ? top - NEAR_FRAMES : first))" "$top") \
+            && { found_frame "$since" "$k"; return 0; }
     done
     drawn_shot "$region" "$since" "$cap"
-    for ((k = SHOT_EXPECTED; k >= first; k--)); do
-        is_frame "$SHOT" "$size" "$k" && { found_frame "$since" "$k"; return 0; }
-    done
-    for ((k = SHOT_EXPECTED + 1; k <= SHOT_LAST; k++)); do
-        is_frame "$SHOT" "$size" "$k" && { found_frame "$since" "$k"; return 0; }
-    done
+    k=$(frame_among "$SHOT" "$size" "$first" "$SHOT_LAST") && { found_frame "$since" "$k"; return 0; }
     fail "$label: $region shows none of frames $first..$SHOT_LAST: $(explain_mismatch "$SHOT" "$size" "$((SHOT_LAST > first ? SHOT_LAST : first))")"
 }
 
@@ -308,13 +306,14 @@ screenshot_regions() {
     return 1
 }
 
-# explain_mismatch IMAGE WxH LAST: keeps IMAGE, the closest of frames 1..LAST
-# and where they differ, and prints which frame is closest, how far, whether
-# IMAGE is that frame mirrored, and where the images went. (The set is
-# symmetric about the real axis: a picture upside down looks right.)
+# explain_mismatch IMAGE WxH LAST: keeps IMAGE, the closest of the frames up
+# to LAST (of the last thirty) and where they differ, and prints which frame
+# is closest, how far, whether IMAGE is a frame mirrored, and where the
+# images went. (The set is symmetric about the real axis: a picture upside
+# down looks right.)
 explain_mismatch() {
     local image=$1 size=$2 last=$3 k count best=0 best_count=-1 hint=
-    for ((k = 1; k <= last; k++)); do
+    for ((k = last > 30 ? last - 29 : 1; k <= last; k++)); do
         count=$(pixel_difference "$image" "$(frame_image "$size" "$k")")
         if [ "$best_count" -lt 0 ] || [ "$count" -lt "$best_count" ]; then best=$k best_count=$count; fi
     done
@@ -322,9 +321,7 @@ explain_mismatch() {
     cp "$(frame_image "$size" "$best")" "$stem-closest-frame-$best.png"
     compare "$image" "$stem-closest-frame-$best.png" "$stem-difference.png" 2>/dev/null || true
     convert "$image" -flop "$stem-mirrored.png"
-    for ((k = 1; k <= last; k++)); do
-        is_frame "$stem-mirrored.png" "$size" "$k" && { hint=", it is frame $k mirrored left to right"; break; }
-    done
+    k=$(frame_among "$stem-mirrored.png" "$size" 1 "$last") && hint=", it is frame $k mirrored left to right"
     echo "closest is frame $best, $best_count pixels off$hint; images in" \
         "$(keep_artifacts "$image" "$stem-closest-frame-$best.png" "$stem-difference.png")"
 }
