@@ -20,8 +20,10 @@ build=build
 load=1
 while [ $# -gt 0 ]; do
     case $1 in
-    --runs) runs=${2:?--runs needs a number}; shift 2 ;;
-    --build) build=${2:?--build needs a folder}; shift 2 ;;
+    --runs | --build)
+        [ $# -ge 2 ] || { echo "stress-tests.sh: $1 needs a value" >&2; exit 2; }
+        if [ "$1" = --runs ]; then runs=$2; else build=$2; fi
+        shift 2 ;;
     --no-load) load=0; shift ;;
     -h | --help) sed -n '4,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "stress-tests.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
@@ -31,10 +33,17 @@ done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "stress-tests.sh: --runs takes a positive number, not '$runs'" >&2; exit 2; }
 [ -f "$build/CTestTestfile.cmake" ] || { echo "stress-tests.sh: $build is no configured build (tools/test.sh makes build/)" >&2; exit 2; }
 
+# listed LABEL-REGEX: the names of the build's tests, those of the labels given if any.
+listed() {
+    ctest --test-dir "$build" -N ${1:+-L "$1"} | sed -n 's/^ *Test *#[0-9]*: //p'
+}
 tests=("$@")
 if [ ${#tests[@]} -eq 0 ]; then
-    mapfile -t tests < <(ctest --test-dir "$build" -N -L '^(e2e|host)$' | sed -n 's/^ *Test *#[0-9]*: //p')
+    mapfile -t tests < <(listed '^(e2e|host)$')
 fi
+for test in "${tests[@]}"; do
+    listed | grep -qxF -- "$test" || { echo "stress-tests.sh: the build has no test '$test'" >&2; exit 2; }
+done
 [ ${#tests[@]} -gt 0 ] || { echo "stress-tests.sh: no tests to run" >&2; exit 2; }
 
 logs=$build/stress-logs
