@@ -6,7 +6,7 @@
 # --cpu 2 where it is installed, else two shell loops. Each test runs RUNS
 # times before the next; every run's output is kept, and a table at the end
 # says how often each test passed, failed or skipped. Ends with 1 when any
-# run failed.
+# run failed. The logs go to DIR/stress-logs/TEST-RUN.log.
 # Usage: tools/stress-tests.sh [--runs N] [--build DIR] [--no-load] [TEST...]
 #   --runs N     runs of each test (5)
 #   --build DIR  the configured build folder (build)
@@ -47,8 +47,10 @@ done
 [ ${#tests[@]} -gt 0 ] || { echo "stress-tests.sh: no tests to run" >&2; exit 2; }
 
 logs=$build/stress-logs
-rm -rf "$logs"
 mkdir -p "$logs"
+for test in "${tests[@]}"; do
+    rm -f "$logs/$test"-[0-9]*.log
+done
 
 busy=()
 stop_load() {
