@@ -29,7 +29,7 @@ size=${width}x$height
 start_xvfb "$size"
 
 # wait_for_saver [ENV...]: starts "Vorluna.scr /s" (with ENV) and waits until its one visible
-# top-level window covers the screen; sets SHOWN to the time it was seen.
+# top-level window covers the screen.
 wait_for_saver() {
     local windows deadline=$((SECONDS + 30))
     start_scr_env "$@" /s
@@ -42,7 +42,6 @@ wait_for_saver() {
     [ "$(wc -l <<<"$windows")" -eq 1 ] || fail "not one saver window: $windows"
     [ "$(awk '{ print $3, $4, $5, $6, $7 }' <<<"$windows")" = "1 0 0 $width $height" ] \
         || fail "the saver's client area is not the $size screen: $windows"
-    SHOWN=$(date +%s%N)
 }
 
 # start_scr_env [NAME=VALUE...] ARGS...: start_scr with those variables set.
