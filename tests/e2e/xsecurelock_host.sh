@@ -67,15 +67,16 @@ grep -q "= $HACK\$" <<<"$(xprop -id "$child" _NET_WM_PID)" || fail "the window i
     || fail "Vorluna at $(window_geometry "$child") in a saver window at $(window_geometry "$window")"
 echo "ok Vorluna fills xsecurelock's saver window $window ($(window_geometry "$window"))"
 
-# Frame 20 or later first, so that a cycle started over shows frames a run
-# that goes on cannot show.
+# Frame 60 or later first, so that a cycle started over shows frames a run
+# that goes on cannot show, for some seconds: the prompt comes and goes in
+# between, and a busy machine takes its time over screenshots.
 FRAME=0
 for i in $(seq 60); do
     expect_frame "the saver" "$size+0+0" "$started"
-    [ "$FRAME" -ge 20 ] && break
-    sleep 0.5
+    [ "$FRAME" -ge 60 ] && break
+    sleep 1
 done
-[ "$FRAME" -ge 20 ] || fail "Vorluna never reached frame 20"
+[ "$FRAME" -ge 60 ] || fail "Vorluna never reached frame 60"
 before=$FRAME
 echo "ok the screen shows frame $before"
 
