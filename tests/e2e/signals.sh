@@ -36,18 +36,18 @@ for row in "${rows[@]}"; do
 done
 
 # --- SIGUSR1 starts the cycle over -------------------------------------------
-# The saver runs until it shows frame 20 or later, then gets SIGUSR1: it must
-# keep running and soon show an earlier frame than that again, which only a
-# new start of the cycle can show (a run only goes forward).
+# The saver runs until it shows frame 40 or later, then gets SIGUSR1: it must
+# keep running and, for some seconds, show an earlier frame than that again,
+# which only a new start of the cycle can show (a run only goes forward).
 start_saver /s
 wait_for_windows "$SAVER" 1 10 >/dev/null || fail "/s: no window"
 FRAME=0
 for i in $(seq 60); do
     expect_frame "before SIGUSR1" "$size+0+0" "$SAVER_STARTED"
-    [ "$FRAME" -ge 20 ] && break
-    sleep 0.5
+    [ "$FRAME" -ge 40 ] && break
+    sleep 1
 done
-[ "$FRAME" -ge 20 ] || fail "the saver never reached frame 20"
+[ "$FRAME" -ge 40 ] || fail "the saver never reached frame 40"
 before=$FRAME
 echo "ok frame $before before SIGUSR1"
 sent=$(now_ns)
