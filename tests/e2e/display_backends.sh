@@ -74,11 +74,12 @@ start_xvfb 3840x2160
 for how in SIGTERM key; do
     start_saver /s
     pid=$SAVER
+    # Once the window shows: before that a busy machine may still be loading
+    # the program's libraries, where no handler of its own can act yet.
+    wait_for_windows "$pid" 1 10 >/dev/null || fail "4K: no saver window"
     if [ "$how" = key ]; then
-        wait_for_windows "$pid" 1 10 >/dev/null || fail "4K: no saver window"
         xdotool key space
     else
-        sleep 0.3
         kill -TERM "$pid"
     fi
     expect_saver_end "4K: a $how during the first frames ends the saver" "$pid" "$STDERR"
