@@ -4,7 +4,7 @@
 # Runs tests of a build several times in a row while two busy processes run
 # beside them, as on a machine shared with a parallel build: stress-ng
 # --cpu 2 where it is installed, else two shell loops. Each test runs RUNS
-# times before the next; every run's output is kept, and a table at the end
+# times (N) before the next; every run's output is kept, and a table at the end
 # says how often each test passed, failed or skipped. Ends with 1 when any
 # run failed. The logs go to DIR/stress-logs/TEST-RUN.log.
 # Usage: tools/stress-tests.sh [--runs N] [--build DIR] [--no-load] [TEST...]
@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
         if [ "$1" = --runs ]; then runs=$2; else build=$2; fi
         shift 2 ;;
     --no-load) load=0; shift ;;
-    -h | --help) sed -n '4,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '4,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "stress-tests.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
     *) break ;;
     esac
