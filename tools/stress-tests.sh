@@ -3,7 +3,7 @@
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Runs tests of a build several times in a row while two busy processes run
 # beside them, as on a machine shared with a parallel build: stress-ng
-# --cpu 2 where it is installed, else two shell loops. Each test runs RUNS
+# --cpu 2 where it is installed, else two shell loops. Each test runs N
 # times (N) before the next; every run's output is kept, and a table at the end
 # says how often each test passed, failed or skipped. Ends with 1 when any
 # run failed. The logs go to DIR/stress-logs/TEST-RUN.log.
