@@ -4,7 +4,7 @@
 # Runs tests of a build several times in a row while two busy processes run
 # beside them, as on a machine shared with a parallel build: stress-ng
 # --cpu 2 where it is installed, else two shell loops. Each test runs N
-# times (N) before the next; every run's output is kept, and a table at the end
+# times before the next; every run's output is kept, and a table at the end
 # says how often each test passed, failed or skipped. Ends with 1 when any
 # run failed. The logs go to DIR/stress-logs/TEST-RUN.log.
 # Usage: tools/stress-tests.sh [--runs N] [--build DIR] [--no-load] [TEST...]
