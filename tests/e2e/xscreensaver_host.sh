@@ -74,13 +74,15 @@ done
 echo "ok no Vorluna process a second after -deactivate"
 
 # How the daemon saw the hack end: when it cycles to the next hack (here the
-# same one again, every 3 s) it ends the running one with SIGTERM and logs its
+# same one again, every 8 s) it ends the running one with SIGTERM and logs its
 # exit status, which must be 0; XScreenSaver 6.06 words it "exited abnormally
 # with status 0", and a hack killed by the signal "exited normally with SIGTERM".
-sed -i 's/^cycle: .*/cycle: 0:00:03/' "$USER_DIR/home/.xscreensaver"
+# (A busy machine can take seconds to load the hack's libraries, before which
+# no handler of its own can act: a shorter cycle would end it there.)
+sed -i 's/^cycle: .*/cycle: 0:00:08/' "$USER_DIR/home/.xscreensaver"
 xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
 HACK_PID=$(hack_process) || fail "no hack started again: $(tail -n 20 "$LOG")"
-for i in $(seq 200); do
+for i in $(seq 400); do
     grep -q "child pid $HACK_PID (" "$LOG" && break
     sleep 0.05
 done
