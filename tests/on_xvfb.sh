@@ -7,6 +7,7 @@
 # Usage: tests/on_xvfb.sh [-screen N WxHxD]... PROGRAM [ARGUMENT...]
 #   (one 1280x800x24 screen when none is given). Ends with PROGRAM's exit code.
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 
 screens=()
 while [ "${1:-}" = -screen ]; do
@@ -28,18 +29,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
-# -noreset: the server would otherwise reset whenever its last client leaves,
-# and a client connecting during that reset fails to open the display.
-Xvfb -displayfd 3 -noreset -nolisten tcp "${screens[@]}" 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "on_xvfb.sh: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-
-export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb
+started=0
+xvfb_start "$work/xvfb.log" "${screens[@]}" && started=1
+server=$XVFB_PID
+[ "$started" = 1 ] || { echo "on_xvfb.sh: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 code=0
 "$@" || code=$?

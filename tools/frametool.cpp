@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -31,6 +32,19 @@ bool parseSize(const QString &text, QSize *size)
     return true;
 }
 
+// Whether 'image' (row 0 the bottom of the screen, as the view draws it)
+// shows what 'shown' (top row first) does, pixel for pixel.
+bool sameAsShown(const QImage &image, const QImage &shown)
+{
+    const int h = image.height();
+    const std::size_t bytes = std::size_t(image.width()) * 4;
+    for (int y = 0; y < h; ++y) {
+        if (std::memcmp(shown.constScanLine(y), image.constScanLine(h - 1 - y), bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int FrameTool::run(int argc, char *argv[])
@@ -41,7 +55,13 @@ int FrameTool::run(int argc, char *argv[])
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("View size, WxH."), QStringLiteral("WxH"));
     const QCommandLineOption frameOption(QStringLiteral("frame"), QStringLiteral("Frame number, from 1."), QStringLiteral("N"));
     const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
-    parser.addOptions({sizeOption, frameOption, outputOption});
+    const QCommandLineOption matchOption(
+        QStringLiteral("match"),
+        QStringLiteral("Instead of writing a frame, print the newest of frames FROM to N that IMAGE equals."),
+        QStringLiteral("IMAGE"));
+    const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("With --match, the first frame tried (1)."),
+                                        QStringLiteral("FROM"));
+    parser.addOptions({sizeOption, frameOption, outputOption, matchOption, fromOption});
     if (const int code = commandLine.parse(); code >= 0)
         return code;
 
@@ -52,8 +72,19 @@ int FrameTool::run(int argc, char *argv[])
     const int frame = parser.value(frameOption).toInt(&ok);
     if (!parser.isSet(frameOption) || !ok || frame < 1)
         return commandLine.fail(QStringLiteral("--frame must be a whole number from 1"));
+    if (parser.isSet(matchOption) == parser.isSet(outputOption))
+        return commandLine.fail(QStringLiteral("one of --output FILE.png and --match IMAGE is required"));
+    int from = 1;
+    if (parser.isSet(fromOption)) {
+        from = parser.value(fromOption).toInt(&ok);
+        if (!parser.isSet(matchOption) || !ok || from < 1)
+            return commandLine.fail(QStringLiteral("--from goes with --match and must be a whole number from 1"));
+    }
+    const QString noMemory = QStringLiteral("not enough memory for a %1x%2 frame").arg(size.width()).arg(size.height());
+    if (parser.isSet(matchOption))
+        return match(commandLine, parser.value(matchOption), size, from, frame, noMemory);
     const QString output = parser.value(outputOption);
-    if (!parser.isSet(outputOption) || output.isEmpty())
+    if (output.isEmpty())
         return commandLine.fail(QStringLiteral("--output FILE.png is required"));
 
     // Each frame's picture depends only on the limit and palette the animation
@@ -64,7 +95,6 @@ int FrameTool::run(int argc, char *argv[])
     animation.palette().setSize(animation.iterations());
     // Out of memory, the file's image comes back null (QImage asks for its
     // memory quietly) and the computation throws.
-    const QString noMemory = QStringLiteral("not enough memory for a %1x%2 frame").arg(size.width()).arg(size.height());
     QImage shown(size, QImage::Format_RGB32);
     if (shown.isNull())
         return commandLine.fail(noMemory);
@@ -79,4 +109,44 @@ int FrameTool::run(int argc, char *argv[])
         return commandLine.fail(noMemory);
     }
     return commandLine.writeOutput(output, [&](QIODevice &file) { return shown.save(&file, "PNG"); });
+}
+
+int FrameTool::match(const ToolCommandLine &commandLine, const QString &imageFile, const QSize &size, int from, int last,
+                     const QString &noMemory)
+{
+    const QImage read(imageFile);
+    if (read.isNull())
+        return commandLine.fail(QStringLiteral("cannot read the image '%1'").arg(imageFile));
+    if (read.size() != size)
+        return commandLine.fail(QStringLiteral("the image '%1' is %2x%3, not %4x%5")
+                                    .arg(imageFile)
+                                    .arg(read.width())
+                                    .arg(read.height())
+                                    .arg(size.width())
+                                    .arg(size.height()));
+    const QImage shown = read.convertToFormat(QImage::Format_RGB32);
+    if (shown.isNull())
+        return commandLine.fail(noMemory);
+    // The frames in order, as a view steps them: each costs little more than
+    // its colouring once the first is computed.
+    int found = 0;
+    try {
+        FractalAnimation animation;
+        FractalImage fractal;
+        for (int k = 1; k <= last; ++k) {
+            if (k > 1)
+                animation.advance();
+            if (k < from)
+                continue;
+            animation.palette().setSize(animation.iterations());
+            if (sameAsShown(fractal.render(size, animation.iterations(), animation.palette()), shown))
+                found = k;
+        }
+    } catch (const std::bad_alloc &) {
+        return commandLine.fail(noMemory);
+    }
+    if (found == 0)
+        return 1;
+    std::printf("%d\n", found);
+    return 0;
 }

@@ -24,7 +24,7 @@ make_wine_prefix
 wine "$scr" >/dev/null 2>&1 &
 pid=$!
 CLEANUP_PIDS+=("$pid")
-id=$(wait_for_window "$pid" '^Settings$' 30) || fail "no Settings window"
+id=$(wait_for_window '^Settings$' 30) || fail "no Settings window"
 # Some frames in, the live view shows more than the first, plainest picture.
 sleep 6
 IFS='x+' read -r w h x y <<<"$(window_geometry "$id")"

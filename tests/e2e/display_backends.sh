@@ -15,34 +15,24 @@ source "$(dirname "$0")/lib.sh"
 
 size=800x500
 start_xvfb "$size"
-stderr=$WORK/stderr
 
 # saver_shows_frame LABEL ENV...: the saver, run with ENV, shows an exact frame
 # and ends on a key, printing SAYS (nothing unless set) and no more, but for
 # Mesa's own warnings about the test's overrides.
 SAYS=
 saver_shows_frame() {
-    local label=$1 attempt started pid window shot last frame=
+    local label=$1
     shift
-    for attempt in 1 2 3; do
-        started=$(date +%s%N)
-        env "$@" "$BIN/Vorluna.scr" /s 2>"$stderr" &
-        pid=$!
-        CLEANUP_PIDS+=("$pid")
-        window=$(wait_for_windows "$pid" 1 10) || fail "$label: no saver window"
-        shot=$WORK/shot
-        screenshot_regions "$shot" "$size+0+0" || fail "$label: the window shows nothing"
-        last=$((($(date +%s%N) - started) / 95000000 + 1))
-        xdotool key space
-        wait_exit_status "$pid" 1 || fail "$label: still running a second after a key"
-        [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS after a key"
-        [ "$(grep -v "^Warning: extension '.*' cannot be disabled$" "$stderr" || true)" = "$SAYS" ] \
-            || fail "$label: printed: $(cat "$stderr")"
-        [ -z "$(display_processes Vorluna.scr)" ] || fail "$label: a Vorluna process is left"
-        frame=$(matching_frame "$shot-1.png" "$size" "$last") && break
-    done
-    [ -n "$frame" ] || fail "$label: screenshot equals no frame 1..$last: $(explain_mismatch "$shot-1.png" "$size" "$last")"
-    echo "ok $label: frame $frame, pixel for pixel; a key ends it"
+    start_saver "$@" /s
+    wait_for_windows "$SAVER" 1 10 >/dev/null || fail "$label: no saver window"
+    expect_frame "$label" "$size+0+0" "$SAVER_STARTED"
+    xdotool key space
+    wait_exit_status "$SAVER" 1 || fail "$label: still running a second after a key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS after a key"
+    [ "$(grep -v "^Warning: extension '.*' cannot be disabled$" "$STDERR" || true)" = "$SAYS" ] \
+        || fail "$label: printed: $(cat "$STDERR")"
+    [ -z "$(display_processes Vorluna.scr)" ] || fail "$label: a Vorluna process is left"
+    echo "ok $label: frame $FRAME, pixel for pixel; a key ends it"
 }
 
 saver_shows_frame "OpenGL forced" VORLUNA_DISPLAY=gl
@@ -64,9 +54,8 @@ SAYS=
 
 # --- A host of 32767 x 32767 pixels -----------------------------------------
 start_host 10 "$BIN/previewhost" 32767 32767 0 0
-"$BIN/Vorluna.scr" /p "$HOST_ID" 2>"$stderr" &
-pid=$!
-CLEANUP_PIDS+=("$pid")
+start_saver /p "$HOST_ID"
+pid=$SAVER
 sleep 2
 import -window root -crop "${size}+0+0" +repage "$WORK/big1.png"
 sleep 1
@@ -76,22 +65,22 @@ peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 [ "$peak" -lt $((4 * 1024 * 1024)) ] || fail "32767x32767 host: the process grew to $peak kB"
 [ "$(pixel_difference "$WORK/big1.png" "$WORK/big2.png")" -gt 0 ] || fail "32767x32767 host: the picture stands still"
 kill -TERM "$pid"
-expect_saver_end "32767x32767 host: SIGTERM ends it" "$pid" "$stderr" >/dev/null
+expect_saver_end "32767x32767 host: SIGTERM ends it" "$pid" "$STDERR" >/dev/null
 stop_host
 echo "ok 32767x32767 host: animates, at most $((peak / 1024)) MB, SIGTERM ends it"
 
 # --- Quitting during the first frames of a 3840x2160 screen -------------------
 start_xvfb 3840x2160
 for how in SIGTERM key; do
-    "$BIN/Vorluna.scr" /s 2>"$stderr" &
-    pid=$!
-    CLEANUP_PIDS+=("$pid")
+    start_saver /s
+    pid=$SAVER
+    # Once the window shows: before that a busy machine may still be loading
+    # the program's libraries, where no handler of its own can act yet.
+    wait_for_windows "$pid" 1 10 >/dev/null || fail "4K: no saver window"
     if [ "$how" = key ]; then
-        wait_for_windows "$pid" 1 10 >/dev/null || fail "4K: no saver window"
         xdotool key space
     else
-        sleep 0.3
         kill -TERM "$pid"
     fi
-    expect_saver_end "4K: a $how during the first frames ends the saver" "$pid" "$stderr"
+    expect_saver_end "4K: a $how during the first frames ends the saver" "$pid" "$STDERR"
 done

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# vorluna-frame's command line: a good one writes a PNG of the asked size,
-# --help prints the usage and ends with 0, and every bad one gets exactly one
-# line on stderr, exit code 2 and no file. So does every write that fails.
+# vorluna-frame's command line: a good one writes a PNG of the asked size, or
+# finds the frame an image shows, --help prints the usage and ends with 0,
+# and every bad one gets exactly one line on stderr, exit code 2 and no file.
+# So does every write that fails.
 source "$(dirname "$0")/lib.sh"
 
 "$BIN/vorluna-frame" --size 7x3 --frame 2 --output "$WORK/good.png" 2>"$WORK/stderr" \
@@ -32,6 +33,39 @@ for args in "" "--frame 1 --output $out" "--size 8x8 --output $out" "--size 8x8 
     [ -z "$(find "$WORK/bad" -type f)" ] || fail "'$args': wrote $(find "$WORK/bad" -type f)"
     echo "ok refused '$args'"
 done
+
+# --- Finding a frame ---------------------------------------------------------
+# --match IMAGE prints the newest frame of FROM..N that IMAGE equals pixel for
+# pixel, with exit code 0, or nothing, with 1, when it equals none of them. An
+# image it cannot read, or of another size, gets exit code 2 and one line.
+"$BIN/vorluna-frame" --size 40x30 --frame 57 --output "$WORK/57.png" || fail "no frame 57 to look for"
+convert "$WORK/57.png" -flop "$WORK/57-mirrored.png"
+rows=(
+    "--frame 392|57.png|0|57"
+    "--from 57 --frame 57|57.png|0|57"
+    "--frame 56|57.png|1|"
+    "--from 58 --frame 392|57.png|1|"
+    "--frame 392|57-mirrored.png|1|"
+    "--frame 392|missing.png|2|"
+    "--frame 392 --size 40x31|57.png|2|"
+    "--from 0 --frame 392|57.png|2|"
+    "--frame 392 --output $WORK/bad/frame.png|57.png|2|"
+)
+for row in "${rows[@]}"; do
+    IFS='|' read -r args image expected_code expected <<<"$row"
+    code=0
+    # shellcheck disable=SC2086 # the words are the arguments
+    found=$("$BIN/vorluna-frame" --size 40x30 $args --match "$WORK/$image" 2>"$WORK/stderr") || code=$?
+    [ "$code" -eq "$expected_code" ] || fail "--match $image $args: exit code $code"
+    [ "$found" = "$expected" ] || fail "--match $image $args: printed '$found', not '$expected'"
+    [ "$code" -eq 2 ] && lines=1 || lines=0
+    [ "$(wc -l <"$WORK/stderr")" -eq "$lines" ] || fail "--match $image $args: printed $(cat "$WORK/stderr")"
+    [ -z "$(find "$WORK/bad" -type f)" ] || fail "--match $image $args: wrote $(find "$WORK/bad" -type f)"
+    echo "ok --match $image $args: exit code $code${found:+, frame $found}"
+done
+"$BIN/vorluna-frame" --size 8x8 --frame 1 --from 1 --output "$out" 2>"$WORK/stderr" && fail "--from without --match"
+[ "$(wc -l <"$WORK/stderr")" -eq 1 ] && [ ! -e "$out" ] || fail "--from without --match: $(cat "$WORK/stderr")"
+echo "ok refused --from without --match"
 
 # --- Write errors ------------------------------------------------------------
 # A write that fails ends with exit code 2 and one line on stderr, and leaves

@@ -12,7 +12,6 @@
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480
-stderr=$WORK/stderr
 
 start_root_log
 start_host 10 "$BIN/previewhost" 152 112
@@ -33,35 +32,35 @@ the_child() {
     return 1
 }
 
-# expect_filled WxH: the child sits at the host's corner at WxH within a
-# second, and the host shows, at that size, a frame no earlier than FRAME (the
-# one shown before) drawn since STARTED; FRAME becomes that frame.
-expect_filled() {
-    local size=$1 i geometry x y last frame
+# view_at WxH: waits up to a second until the child sits at the host's
+# corner at WxH.
+view_at() {
+    local i geometry
     for i in $(seq 20); do
-        geometry=$(xwininfo -id "$CHILD" | awk '/Relative upper-left X/ { x = $NF } /Relative upper-left Y/ { y = $NF }
-            /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { printf "%sx%s+%s+%s", w, h, x, y }')
-        [ "$geometry" = "$size+0+0" ] && break
+        geometry=$(relative_geometry "$CHILD")
+        [ "$geometry" = "$1+0+0" ] && return 0
         sleep 0.05
     done
-    [ "$geometry" = "$size+0+0" ] || fail "the view is at $geometry in a $size host"
+    fail "the view is at $geometry, not $1 at the host's corner"
+}
+
+# expect_filled WxH: the child fills the host at WxH within a second, and the
+# host shows, at that size, a frame of the run no earlier than FRAME (the one
+# shown before); FRAME becomes that frame.
+expect_filled() {
+    local size=$1 x y
+    view_at "$size"
     host_command where
     read -r x y _ <<<"$HOST_ANSWER"
-    for attempt in 1 2 3; do
-        screenshot_regions "$WORK/shot" "$size+$x+$y" || fail "the view shows nothing at $size"
-        last=$((($(date +%s%N) - STARTED) / 95000000 + 1))
-        frame=$(matching_frame "$WORK/shot-1.png" "$size" "$last" "$last" "$FRAME") && break
-    done
-    [ -n "$frame" ] || fail "at $size the host shows no frame $FRAME..$last: $(explain_mismatch "$WORK/shot-1.png" "$size" "$last")"
-    echo "ok fills the host at $size, showing frame $frame"
-    FRAME=$frame
+    expect_frame "at $size" "$size+$x+$y" "$SAVER_STARTED" "$FRAME"
+    echo "ok fills the host at $size, showing frame $FRAME"
 }
 
 # expect_end LABEL SECONDS: the saver ends within SECONDS with 0, silently.
 expect_end() {
     wait_exit_status "$SAVER" "$2" || fail "$1: still running after $2 s"
     [ "$EXIT_STATUS" -eq 0 ] || fail "$1: exit code $EXIT_STATUS"
-    [ ! -s "$stderr" ] || fail "$1: printed: $(cat "$stderr")"
+    [ ! -s "$STDERR" ] || fail "$1: printed: $(cat "$STDERR")"
 }
 
 # --- XScreenSaver's settings preview: a hexadecimal id, then resizes ---------
@@ -70,10 +69,8 @@ for display in auto gl; do
     if [ "$display" = auto ]; then unset VORLUNA_DISPLAY; else export VORLUNA_DISPLAY=$display; fi
     host_command "resize 152 112"
     host_command show
-    STARTED=$(date +%s%N) FRAME=1
-    "$BIN/Vorluna.scr" --root --window-id "$host" 2>"$stderr" &
-    SAVER=$!
-    CLEANUP_PIDS+=($SAVER)
+    FRAME=1
+    start_saver --root --window-id "$host"
     CHILD=$(the_child) || fail "no window inside the host"
     expect_filled 152x112
     host_command "resize 301 187"
@@ -84,6 +81,17 @@ for display in auto gl; do
     expect_filled 301x240
     host_command "resize 97 61"
     expect_filled 97x61
+    if [ "$display" = auto ]; then
+        # A host larger than the screen, in either direction or both, is
+        # covered as far as the screen reaches (every frame is computed and
+        # sent whole); the smallest host is covered too.
+        for row in "32767 32767 640x480" "300 32767 300x480" "32767 200 640x200" "1 1 1x1"; do
+            read -r width height expected <<<"$row"
+            host_command "resize $width $height"
+            view_at "$expected"
+            echo "ok a ${width}x$height host holds a view of $expected"
+        done
+    fi
     host_command hide
     expect_end "host hidden" 1
     echo "ok ends when the host is hidden"
@@ -93,10 +101,8 @@ unset VORLUNA_DISPLAY
 # --- xsecurelock: the environment alone, a decimal id ------------------------
 host_command "resize 152 112"
 host_command show
-STARTED=$(date +%s%N) FRAME=1
-XSCREENSAVER_WINDOW=$HOST_ID "$BIN/Vorluna.scr" 2>"$stderr" &
-SAVER=$!
-CLEANUP_PIDS+=($SAVER)
+FRAME=1
+start_saver XSCREENSAVER_WINDOW="$HOST_ID"
 CHILD=$(the_child) || fail "no window inside the host from XSCREENSAVER_WINDOW"
 expect_filled 152x112
 host_command destroy
@@ -120,13 +126,7 @@ for row in "${rows[@]}"; do
     IFS='|' read -r label arguments environment <<<"$row"
     logged=$(root_log_lines)
     # shellcheck disable=SC2086 # the words are the arguments
-    if [ -n "$environment" ]; then
-        XSCREENSAVER_WINDOW=$environment "$BIN/Vorluna.scr" $arguments 2>"$stderr" &
-    else
-        "$BIN/Vorluna.scr" $arguments 2>"$stderr" &
-    fi
-    SAVER=$!
-    CLEANUP_PIDS+=($SAVER)
+    start_saver ${environment:+XSCREENSAVER_WINDOW=$environment} $arguments
     # The watch's first tick comes a second after start; allow for a slow start.
     expect_end "$label" 3
     shown=$(root_maps_since "$logged")

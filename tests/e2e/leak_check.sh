@@ -41,7 +41,7 @@ stop_host
 "$BIN/Vorluna.scr" /c 2>"$stderr" &
 pid=$!
 CLEANUP_PIDS+=("$pid")
-wait_for_window "$pid" '^Settings$' 20 >/dev/null || fail "/c: no Settings window: $(cat "$stderr")"
+wait_for_window '^Settings$' 20 >/dev/null || fail "/c: no Settings window: $(cat "$stderr")"
 sleep 1
 kill -TERM "$pid"
 expect_clean_end "/c, SIGTERM" "$pid"

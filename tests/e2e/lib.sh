@@ -36,32 +36,58 @@ skip() {
     exit 77
 }
 
-# start_xvfb WxH: starts a private Xvfb with one screen of that size and exports DISPLAY.
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
+
+# start_xvfb WxH...: starts a private Xvfb with one screen of each size
+# (screen 0 the first) and exports DISPLAY; a test may start more than one.
+XVFB_COUNT=0
 start_xvfb() {
-    local size=$1 fd_file=$WORK/displayfd
-    # -noreset: by default the server resets whenever its last client leaves,
-    # and a program connecting during that reset fails to open the display.
-    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$fd_file" 2>"$WORK/xvfb.log" &
-    CLEANUP_PIDS+=($!)
-    local i
-    for i in $(seq 100); do
-        [ -s "$fd_file" ] && break
-        sleep 0.05
+    local screens=() size n=0 log started=0
+    for size in "$@"; do
+        screens+=(-screen "$n" "${size}x24")
+        n=$((n + 1))
     done
-    [ -s "$fd_file" ] || fail "Xvfb did not start"
-    export DISPLAY=:$(head -n1 "$fd_file")
+    XVFB_COUNT=$((XVFB_COUNT + 1))
+    log=$WORK/xvfb$XVFB_COUNT.log
+    xvfb_start "$log" "${screens[@]}" && started=1
+    CLEANUP_PIDS+=("$XVFB_PID")
+    [ "$started" = 1 ] || fail "Xvfb did not start: $(cat "$log")"
 }
 
-# wait_for_window PID NAME [SECONDS]: prints the id of the first visible window
-# whose title matches NAME, owned by any process; waits up to SECONDS (5).
+# wait_for_window NAME [SECONDS]: prints the id of the first visible window
+# whose title matches NAME, of any process (under Wine the process that shows
+# it is not the one started); waits up to SECONDS (5).
 wait_for_window() {
-    local name=$2 seconds=${3:-5} id i
+    local name=$1 seconds=${2:-5} id i
     for i in $(seq $((seconds * 20))); do
         id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
     done
     return 1
+}
+
+# start_saver [NAME=VALUE...] ARGUMENT...: starts Vorluna.scr with the
+# ARGUMENTs (and those variables set), its standard error into STDERR; sets
+# SAVER, its process id, and SAVER_STARTED, the time (ns) just before it
+# started, from which its frames count (expect_frame).
+STDERR=$WORK/stderr
+start_saver() {
+    local variables=()
+    while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
+        variables+=("$1")
+        shift
+    done
+    SAVER_STARTED=$(now_ns)
+    env "${variables[@]}" "$BIN/Vorluna.scr" "$@" 2>"$STDERR" &
+    SAVER=$!
+    CLEANUP_PIDS+=("$SAVER")
+}
+
+# now_ns: the time in nanoseconds, as date +%s%N prints it, without a process.
+now_ns() {
+    local micro=${EPOCHREALTIME//[!0-9]/}
+    echo "${micro}000"
 }
 
 # pixel_difference A B: number of differing pixels between two images.
@@ -138,6 +164,16 @@ window_geometry() {
         END { printf "%sx%s+%s+%s\n", w, h, x, y }'
 }
 
+# relative_geometry ID: prints the window's WxH+X+Y, X and Y relative to its parent.
+relative_geometry() {
+    xwininfo -id "$1" | awk '
+        /Relative upper-left X:/ { x = $NF }
+        /Relative upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { printf "%sx%s+%s+%s\n", w, h, x, y }'
+}
+
 # display_processes NAME: prints the ids of live processes called NAME that
 # run on this test's display, so that other tests' processes do not count.
 display_processes() {
@@ -160,22 +196,94 @@ frame_image() {
     echo "$file"
 }
 
-# matching_frame IMAGE WxH LAST [ESTIMATE [FIRST]]: prints the number K, from
-# FIRST (1) to LAST, of a frame that IMAGE equals pixel for pixel, trying the
-# frames nearest ESTIMATE (1) first; fails if there is none. For a view that
-# has run a while, the frame on screen is near LAST: give LAST as ESTIMATE,
-# and few frames are made.
-matching_frame() {
-    local image=$1 size=$2 last=$3 estimate=${4:-1} first=${5:-1} step k frame
-    for ((step = 0; step < last; step++)); do
-        for k in $((estimate - step)) $((estimate + step)); do
-            ((k >= first && k <= last)) || continue
-            frame=$(frame_image "$size" "$k") || return 1
-            [ "$(pixel_difference "$image" "$frame")" = 0 ] && { echo "$k"; return 0; }
-            ((step == 0)) && break
-        done
+# frame_among IMAGE WxH FIRST LAST: prints the newest frame of FIRST..LAST
+# that IMAGE equals pixel for pixel (vorluna-frame computes them in one go);
+# returns 1 when it equals none.
+frame_among() {
+    local code=0
+    (($3 <= $4)) || return 1
+    "$BIN/vorluna-frame" --size "$2" --from "$3" --frame "$4" --match "$1" || code=$?
+    [ "$code" -le 1 ] || fail "vorluna-frame cannot compare $1 with frames $3..$4"
+    return "$code"
+}
+
+# --- What the screen shows ----------------------------------------------------
+# Frame k of a run is drawn no sooner than k-1 periods of its 100 ms refresh
+# (a coarse timer: at least 95 ms each) after frame 1, so the time since the
+# run began bounds the frame on screen from above; at ten frames a second it
+# also says which frame to expect, or one a little earlier on a busy machine.
+FRAME_PERIOD_MS=100
+SHORTEST_PERIOD_MS=95
+# How far below the expected frame the search on a first screenshot goes;
+# a search of every frame the time allows is made on a fresh one.
+NEAR_FRAMES=20
+# How many more fresh screenshots that search gets when it finds nothing: the
+# raster view can still be caught in the middle of an update, which shows
+# no frame at all.
+MID_UPDATE_RETRIES=2
+
+# screenshot_root FILE: a picture of the whole screen (wayland.sh has its own).
+screenshot_root() {
+    import -window root "$1"
+}
+
+# drawn_shot REGION SINCE [LAST]: takes screenshots until REGION (WxH+X+Y)
+# shows a drawn picture, more than one colour (a bare window is black), for
+# ten seconds at most, and cuts it out into SHOT. Sets SHOT_LAST, the newest
+# frame it can show: counted from SINCE (ns), or from the last screenshot
+# that showed REGION bare, after which frame 1 came; no later than LAST. Sets
+# SHOT_EXPECTED, the frame it most likely shows: ten frames a second since
+# then, or since the frame expect_frame last found for the same SINCE.
+SHOT=$WORK/shot.png
+drawn_shot() {
+    local region=$1 since=$2 cap=${3:-} origin=$2 before after colours i
+    for i in $(seq 100); do
+        before=$(now_ns)
+        screenshot_root "$WORK/screen.png" || fail "no screenshot"
+        after=$(now_ns)
+        colours=$(convert "$WORK/screen.png" -crop "$region" +repage -write "$SHOT" -format %k info:)
+        [ "$colours" -gt 1 ] && break
+        origin=$before
+        sleep 0.05
     done
-    return 1
+    [ "$colours" -gt 1 ] || fail "nothing drawn at $region for ten seconds"
+    SHOT_LAST=$(((after - origin) / (SHORTEST_PERIOD_MS * 1000000) + 1))
+    if [ "$since" = "${FOUND_SINCE:-}" ] && [ "$origin" = "$since" ]; then
+        SHOT_EXPECTED=$((FOUND_FRAME + (before - FOUND_AT) / (FRAME_PERIOD_MS * 1000000)))
+    else
+        SHOT_EXPECTED=$(((before - origin) / (FRAME_PERIOD_MS * 1000000) + 1))
+    fi
+    [ -z "$cap" ] || [ "$SHOT_LAST" -le "$cap" ] || SHOT_LAST=$cap
+    [ "$SHOT_EXPECTED" -le "$SHOT_LAST" ] || SHOT_EXPECTED=$SHOT_LAST
+    SHOT_AT=$before
+}
+
+# expect_frame LABEL REGION SINCE [FIRST [LAST]]: waits until REGION
+# (WxH+X+Y of the screen) shows a drawn picture and sets FRAME to the frame
+# of the animation it shows pixel for pixel, counting frame 1 as drawn no
+# sooner than SINCE (ns: when the program started, or a new cycle was asked
+# for), of frames FIRST (1) to LAST; fails the test if it shows none. The
+# search starts at the expected frame and goes down; when the expected
+# frames are not on screen, a fresh screenshot is searched through every
+# frame its time allows.
+expect_frame() {
+    local label=$1 region=$2 since=$3 first=${4:-1} cap=${5:-} size=${2%%+*} try top k
+    drawn_shot "$region" "$since" "$cap"
+    # A frame or two past the expected one: the timer may run early.
+    top=$((SHOT_EXPECTED + 2 < SHOT_LAST ? SHOT_EXPECTED + 2 : SHOT_LAST))
+    k=$(frame_among "$SHOT" "$size" "$((top - NEAR_FRAMES > first ? top - NEAR_FRAMES : first))" "$top") \
+        && { found_frame "$since" "$k"; return 0; }
+    for ((try = 0; try <= MID_UPDATE_RETRIES; try++)); do
+        drawn_shot "$region" "$since" "$cap"
+        k=$(frame_among "$SHOT" "$size" "$first" "$SHOT_LAST") && { found_frame "$since" "$k"; return 0; }
+    done
+    fail "$label: $region shows none of frames $first..$SHOT_LAST: $(explain_mismatch "$SHOT" "$size" "$((SHOT_LAST > first ? SHOT_LAST : first))")"
+}
+
+# found_frame SINCE K: FRAME is K, seen at SHOT_AT; later screenshots of the
+# run that began at SINCE expect frames from there.
+found_frame() {
+    FRAME=$2 FOUND_SINCE=$1 FOUND_FRAME=$2 FOUND_AT=$SHOT_AT
 }
 
 # screenshot_regions PREFIX GEOMETRY...: screenshots the root window until each
@@ -199,13 +307,14 @@ screenshot_regions() {
     return 1
 }
 
-# explain_mismatch IMAGE WxH LAST: keeps IMAGE, the closest of frames 1..LAST
-# and where they differ, and prints which frame is closest, how far, whether
-# IMAGE is that frame mirrored, and where the images went. (The set is
-# symmetric about the real axis: a picture upside down looks right.)
+# explain_mismatch IMAGE WxH LAST: keeps IMAGE, the closest of the frames up
+# to LAST (of the last thirty) and where they differ, and prints which frame
+# is closest, how far, whether IMAGE is a frame mirrored, and where the
+# images went. (The set is symmetric about the real axis: a picture upside
+# down looks right.)
 explain_mismatch() {
     local image=$1 size=$2 last=$3 k count best=0 best_count=-1 hint=
-    for ((k = 1; k <= last; k++)); do
+    for ((k = last > 30 ? last - 29 : 1; k <= last; k++)); do
         count=$(pixel_difference "$image" "$(frame_image "$size" "$k")")
         if [ "$best_count" -lt 0 ] || [ "$count" -lt "$best_count" ]; then best=$k best_count=$count; fi
     done
@@ -213,7 +322,7 @@ explain_mismatch() {
     cp "$(frame_image "$size" "$best")" "$stem-closest-frame-$best.png"
     compare "$image" "$stem-closest-frame-$best.png" "$stem-difference.png" 2>/dev/null || true
     convert "$image" -flop "$stem-mirrored.png"
-    matching_frame "$stem-mirrored.png" "$size" "$last" >/dev/null && hint=", it is a frame mirrored left to right"
+    k=$(frame_among "$stem-mirrored.png" "$size" 1 "$last") && hint=", it is frame $k mirrored left to right"
     echo "closest is frame $best, $best_count pixels off$hint; images in" \
         "$(keep_artifacts "$image" "$stem-closest-frame-$best.png" "$stem-difference.png")"
 }
@@ -346,35 +455,60 @@ use_unprivileged_user() {
 
 # start_dummy_xorg: starts a private Xorg with the dummy video driver and the
 # two outputs of two_monitors.conf, DUMMY1 lit right of DUMMY0 (1024x768 and
-# 800x600), and exports DISPLAY; exits 77 (skip) when there is no such Xorg.
+# 800x600), and exports DISPLAY; skips the test when there is no such Xorg.
+# The server itself, not the Xorg wrapper, which may insist on a console: the
+# dummy driver needs none, so the server takes no virtual terminal (and
+# -sharevts -novtswitch keep it from switching to one); an empty
+# configuration folder keeps the machine's own snippets out. A server that
+# fails to start or to light both outputs is tried again, twice.
 start_dummy_xorg() {
-    local xorg=/usr/lib/xorg/Xorg driver fd_file=$WORK/xorg.displayfd i
+    local xorg=/usr/lib/xorg/Xorg driver try
     [ -x "$xorg" ] || xorg=$(command -v Xorg || true)
     driver=$(ls /usr/lib/xorg/modules/drivers/dummy_drv.so /usr/lib/*/xorg/modules/drivers/dummy_drv.so 2>/dev/null | head -n1 || true)
     if [ -z "$xorg" ] || [ -z "$driver" ]; then
-        echo "SKIP: no Xorg with the dummy video driver (xserver-xorg-core, xserver-xorg-video-dummy)"
-        exit 77
+        skip "no Xorg with the dummy video driver (xserver-xorg-core, xserver-xorg-video-dummy)"
     fi
+    for try in 1 2 3; do
+        dummy_xorg_try "$xorg" && return 0
+        echo "Xorg set-up $try failed; monitors: $(monitors 2>&1)" >&2
+        tail -n 20 "$WORK/xorg.log" "$WORK/xorg.out" "$WORK/xrandr.log" >&2 2>/dev/null || true
+        kill "$XORG_PID" 2>/dev/null || true
+        wait "$XORG_PID" 2>/dev/null || true
+    done
+    fail "could not set up Xorg with two monitors side by side"
+}
+
+# dummy_xorg_try XORG: one start of start_dummy_xorg's server, and its outputs lit.
+dummy_xorg_try() {
+    local fd_file=$WORK/xorg.displayfd i
     : >"$fd_file"
     mkdir -p "$WORK/xorg.conf.d"
-    "$xorg" -config "$(cd "$SRC" && pwd)/tests/e2e/two_monitors.conf" -configdir "$WORK/xorg.conf.d" \
+    "$1" -config "$(cd "$SRC" && pwd)/tests/e2e/two_monitors.conf" -configdir "$WORK/xorg.conf.d" \
         -noreset -nolisten tcp -sharevts -novtswitch -logfile "$WORK/xorg.log" \
         -displayfd 3 3>"$fd_file" </dev/null >"$WORK/xorg.out" 2>&1 &
-    CLEANUP_PIDS+=($!)
+    XORG_PID=$!
+    CLEANUP_PIDS+=("$XORG_PID")
     for i in $(seq 200); do
         [ -s "$fd_file" ] && break
+        kill -0 "$XORG_PID" 2>/dev/null || break
         sleep 0.05
     done
-    [ -s "$fd_file" ] || fail "Xorg did not start: $(tail -n 20 "$WORK/xorg.log")"
+    [ -s "$fd_file" ] || return 1
     export DISPLAY=:$(head -n1 "$fd_file")
     for i in $(seq 10); do
+        # Adding the mode again, on a retry, is an error that does no harm.
         xrandr --addmode DUMMY1 800x600 2>/dev/null || true
         xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
-            --output DUMMY1 --mode 800x600 --right-of DUMMY0 2>/dev/null || true
-        [ "$(xrandr --listmonitors | grep -c DUMMY)" -eq 2 ] && return 0
+            --output DUMMY1 --mode 800x600 --right-of DUMMY0 2>>"$WORK/xrandr.log" || true
+        [ "$(monitors)" = "1024x768+0+0 800x600+1024+0" ] && return 0
         sleep 0.2
     done
-    fail "could not light two monitors: $(xrandr --listmonitors)"
+    return 1
+}
+
+# monitors: the monitors RandR reports, as WxH+X+Y words in its order.
+monitors() {
+    xrandr --listmonitors | sed -nE 's#^ *[0-9]+: [^ ]+ ([0-9]+)/[0-9]+x([0-9]+)/[0-9]+\+([0-9]+)\+([0-9]+) .*#\1x\2+\3+\4#p' | xargs
 }
 
 # start_xscreensaver: starts the XScreenSaver daemon as an unprivileged user

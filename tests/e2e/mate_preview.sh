@@ -52,7 +52,7 @@ DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus") || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS
 mate-screensaver-preferences >"$WORK/preferences.log" 2>&1 &
 CLEANUP_PIDS+=($!)
-dialog=$(wait_for_window 0 "Screensaver Preferences" 20) || fail "the Screensaver Preferences did not open"
+dialog=$(wait_for_window "Screensaver Preferences" 20) || fail "the Screensaver Preferences did not open"
 
 # vorluna_processes: the ids of the Vorluna processes on this display.
 vorluna_processes() {

@@ -134,16 +134,15 @@ start_xvfb 640x480
 W=161
 H=117
 start_host 10 "$BIN/previewhost" "$W" "$H"
+started=$(now_ns)
 XSCREENSAVER_WINDOW=$(printf '0x%X' "$HOST_ID") "$WORK/root/usr/libexec/xscreensaver/vorluna" --root \
     2>"$WORK/hack.err" &
 HACK=$!
 CLEANUP_PIDS+=("$HACK")
 host_command where
 read -r x y _ <<<"$HOST_ANSWER"
-screenshot_regions "$WORK/shown" "${W}x$H+$x+$y" || fail "the hack draws nothing in the host window"
-frame=$(matching_frame "$WORK/shown-1.png" "${W}x$H" 100) \
-    || fail "the host shows none of frames 1..100: $(explain_mismatch "$WORK/shown-1.png" "${W}x$H" 100)"
-echo "ok the packaged hack shows frame $frame in the host window"
+expect_frame "the packaged hack" "${W}x$H+$x+$y" "$started"
+echo "ok the packaged hack shows frame $FRAME in the host window"
 host_command hide
 expect_saver_end "the packaged hack ends when the host is hidden" "$HACK" "$WORK/hack.err"
 [ -z "$(display_processes vorluna)" ] || fail "a vorluna process is left"

@@ -233,7 +233,7 @@ echo "ok /SAVERUSER=<no SID> ends with 2 and installs nothing"
 # expect_title TITLE LABEL: a window called exactly TITLE shows within 60 s.
 expect_title() {
     local id
-    id=$(wait_for_window "" "^$1" 60) || fail "$2: no window whose title starts with '$1'"
+    id=$(wait_for_window "^$1" 60) || fail "$2: no window whose title starts with '$1'"
     [ "$(xdotool getwindowname "$id")" = "$1" ] || fail "$2: the title is '$(xdotool getwindowname "$id")'"
     echo "$id"
 }

@@ -13,13 +13,6 @@ start_xvfb 640x480
 W=152
 H=112
 
-# start_saver ARGS...: starts Vorluna.scr with ARGS, its stderr into $WORK/stderr; sets SAVER.
-start_saver() {
-    "$BIN/Vorluna.scr" "$@" 2>"$WORK/stderr" &
-    SAVER=$!
-    CLEANUP_PIDS+=($SAVER)
-}
-
 # Ids of the viewable children of WINDOW, one a line.
 viewable_children() {
     local child
@@ -36,7 +29,7 @@ wait_for_embedding() {
     for i in $(seq 200); do
         CHILD=$(viewable_children "$HOST_ID")
         [ -n "$CHILD" ] && break
-        kill -0 "$SAVER" 2>/dev/null || fail "saver ended before embedding: $(cat "$WORK/stderr")"
+        kill -0 "$SAVER" 2>/dev/null || fail "saver ended before embedding: $(cat "$STDERR")"
         sleep 0.05
     done
     [ -n "$CHILD" ] || fail "no window inside the host"
@@ -60,25 +53,20 @@ check_embedded() {
         || fail "top-level windows besides the host: $(viewable_children "$root")"
 }
 
-# check_pixels: what the host shows is one of the first frames of the animation.
+# check_pixels: what the host shows is a frame of the animation.
 check_pixels() {
-    local x y attempt frame
+    local x y
     host_command where
     read -r x y _ <<<"$HOST_ANSWER"
-    # A frame is drawn every 100 ms: any of the first ones may be on screen,
-    # and a screenshot may catch the view in mid-update.
-    for attempt in 1 2 3; do
-        import -window root -crop "${W}x${H}+$x+$y" +repage "$WORK/shown.png"
-        frame=$(matching_frame "$WORK/shown.png" "${W}x$H" 100) && { echo "ok the host shows frame $frame"; return 0; }
-    done
-    fail "the host shows none of frames 1..100: $(explain_mismatch "$WORK/shown.png" "${W}x$H" 100)"
+    expect_frame "the host" "${W}x$H+$x+$y" "$SAVER_STARTED"
+    echo "ok the host shows frame $FRAME"
 }
 
 # check_ends HOW: after the host was hidden or destroyed, the saver ends with 0, silently.
 check_ends() {
     wait_exit_status "$SAVER" 1 || fail "still running a second after the host was $1"
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit code $EXIT_STATUS after the host was $1"
-    [ ! -s "$WORK/stderr" ] || fail "printed: $(cat "$WORK/stderr")"
+    [ ! -s "$STDERR" ] || fail "printed: $(cat "$STDERR")"
     echo "ok ends when the host is $1"
 }
 
@@ -138,7 +126,7 @@ for handle in none abc 4294967295 "$gone"; do
     fi
     wait_exit_status "$SAVER" 5 || fail "$label: still running after five seconds"
     [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
-    [ ! -s "$WORK/stderr" ] || fail "$label: printed: $(cat "$WORK/stderr")"
+    [ ! -s "$STDERR" ] || fail "$label: printed: $(cat "$STDERR")"
     shown=$(root_maps_since "$logged")
     [ -z "$shown" ] || fail "$label: window $shown was shown"
     echo "ok $label"

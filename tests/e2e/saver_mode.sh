@@ -10,41 +10,25 @@ source "$(dirname "$0")/lib.sh"
 
 size=960x600
 start_xvfb "$size"
-stderr=$WORK/stderr
 
-# start_saver: runs "Vorluna.scr /s" and waits for its window; sets PID and WINDOW.
-start_saver() {
-    "$BIN/Vorluna.scr" /s 2>"$stderr" &
-    PID=$!
-    CLEANUP_PIDS+=("$PID")
-    WINDOW=$(wait_for_windows "$PID" 1 10) || fail "no saver window"
+# saver_window: waits for the saver's one window; sets WINDOW.
+saver_window() {
+    WINDOW=$(wait_for_windows "$SAVER" 1 10) || fail "no saver window"
     [ "$(wc -l <<<"$WINDOW")" -eq 1 ] || fail "one screen, yet windows ${WINDOW//$'\n'/ }"
 }
 
 # --- The picture -------------------------------------------------------------
-# Frame k is drawn no sooner than k-1 timer periods (100 ms, coarse: at least
-# 95 ms) after start, so the time a screenshot was taken bounds its frame from
-# above; the first frames use the default palette only, so they are fixed.
-# The screenshot is taken as soon as the window is drawn, and a new run is
-# tried in case it caught the window in the middle of an update.
+# The first frames use the default palette only, so they are fixed.
 for display in auto gl; do
     if [ "$display" = auto ]; then unset VORLUNA_DISPLAY; else export VORLUNA_DISPLAY=$display; fi
-    frame=
-    for attempt in 1 2 3; do
-        started=$(date +%s%N)
-        start_saver
-        geometry=$(window_geometry "$WINDOW")
-        [ "$geometry" = "$size+0+0" ] || fail "window at $geometry on a $size screen"
-        shot=$WORK/attempt$attempt
-        screenshot_regions "$shot" "$size+0+0" || fail "the window shows nothing"
-        last=$((($(date +%s%N) - started) / 95000000 + 1))
-        [ "$last" -le 392 ] || fail "the first frame took too long to show"
-        xdotool key space
-        expect_saver_end "key press after screenshot $attempt" "$PID" "$stderr"
-        frame=$(matching_frame "$shot-1.png" "$size" "$last") && break
-    done
-    [ -n "$frame" ] || fail "$display: screenshot equals no frame 1..$last: $(explain_mismatch "$shot-1.png" "$size" "$last")"
-    echo "ok $display: screenshot is frame $frame of 1..$last"
+    start_saver /s
+    saver_window
+    geometry=$(window_geometry "$WINDOW")
+    [ "$geometry" = "$size+0+0" ] || fail "window at $geometry on a $size screen"
+    expect_frame "$display" "$size+0+0" "$SAVER_STARTED" 1 392
+    xdotool key space
+    expect_saver_end "$display: key press" "$SAVER" "$STDERR"
+    echo "ok $display: the screen shows frame $FRAME"
 done
 unset VORLUNA_DISPLAY
 
@@ -58,10 +42,11 @@ inputs=(
 )
 for row in "${inputs[@]}"; do
     label=${row%%|*}
-    start_saver
+    start_saver /s
+    saver_window
     # shellcheck disable=SC2086 # the row's words are xdotool's arguments
     xdotool ${row#*|}
-    expect_saver_end "$label" "$PID" "$stderr"
+    expect_saver_end "$label" "$SAVER" "$STDERR"
 done
 
 # --- Wheel and mouse movement ------------------------------------------------
@@ -83,7 +68,7 @@ wait_for_frames() {
     local picture new i n=0
     picture=$(screen_picture) || fail "no screenshot"
     for i in $(seq 100); do
-        kill -0 "$PID" 2>/dev/null || return 0
+        kill -0 "$SAVER" 2>/dev/null || return 0
         new=$(screen_picture) || fail "no screenshot"
         if [ "$new" != "$picture" ]; then
             picture=$new n=$((n + 1))
@@ -94,17 +79,18 @@ wait_for_frames() {
     fail "the saver's window shows no new frame"
 }
 
-start_saver
+start_saver /s
+saver_window
 xdotool click 4 click 5
 for i in $(seq 11); do
     xdotool mousemove $((100 + 20 * i)) $((100 + 10 * i))
     sleep 0.1
 done
 wait_for_frames 2
-kill -0 "$PID" 2>/dev/null || fail "ended by a wheel turn or by eleven moves"
+kill -0 "$SAVER" 2>/dev/null || fail "ended by a wheel turn or by eleven moves"
 for i in $(seq 10); do
-    kill -0 "$PID" 2>/dev/null || break
+    kill -0 "$SAVER" 2>/dev/null || break
     xdotool mousemove $((400 + 20 * i)) $((300 - 10 * i))
     sleep 0.1
 done
-expect_saver_end "sustained mouse movement" "$PID" "$stderr"
+expect_saver_end "sustained mouse movement" "$SAVER" "$STDERR"

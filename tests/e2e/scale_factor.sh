@@ -9,44 +9,52 @@ source "$(dirname "$0")/lib.sh"
 
 size=640x400
 start_xvfb "$size"
-stderr=$WORK/stderr
 export QT_SCALE_FACTOR=2
 
-# expect_frame LABEL WxH+X+Y: a screenshot of the region equals one of the
-# frames drawn since STARTED, at the region's size; a few tries, in case one
-# caught the view in mid-update.
-expect_frame() {
-    local label=$1 region=$2 frame='' attempt last
-    for attempt in 1 2 3; do
-        screenshot_regions "$WORK/shot" "$region" || fail "$label: nothing drawn"
-        last=$((($(date +%s%N) - STARTED) / 95000000 + 1))
-        frame=$(matching_frame "$WORK/shot-1.png" "${region%%+*}" "$last" "$last") && break
-    done
-    [ -n "$frame" ] || fail "$label: no frame 1..$last at ${region%%+*}: $(explain_mismatch "$WORK/shot-1.png" "${region%%+*}" "$last")"
-    echo "ok $label shows frame $frame at ${region%%+*}"
+# shows_frame LABEL WxH+X+Y: the region shows a frame of the run at its own size.
+shows_frame() {
+    expect_frame "$1" "$2" "$SAVER_STARTED"
+    echo "ok $1 shows frame $FRAME at ${2%%+*}"
 }
 
 for display in auto gl; do
     echo "back-end: $display"
     if [ "$display" = auto ]; then unset VORLUNA_DISPLAY; else export VORLUNA_DISPLAY=$display; fi
-    STARTED=$(date +%s%N)
-    "$BIN/Vorluna.scr" /s 2>"$stderr" &
-    PID=$!
-    CLEANUP_PIDS+=("$PID")
-    wait_for_windows "$PID" 1 10 >/dev/null || fail "no saver window"
-    expect_frame "the saver" "$size+0+0"
-    kill -TERM "$PID"
-    expect_saver_end "saver ended" "$PID" "$stderr"
+    start_saver /s
+    wait_for_windows "$SAVER" 1 10 >/dev/null || fail "no saver window"
+    shows_frame "the saver" "$size+0+0"
+    kill -TERM "$SAVER"
+    expect_saver_end "saver ended" "$SAVER" "$STDERR"
 
     start_host 10 "$BIN/previewhost" 152 112
     host_command where
     read -r x y _ <<<"$HOST_ANSWER"
-    STARTED=$(date +%s%N)
-    XSCREENSAVER_WINDOW=$HOST_ID "$BIN/Vorluna.scr" --root 2>"$stderr" &
-    PID=$!
-    CLEANUP_PIDS+=("$PID")
-    expect_frame "the embedded view" "152x112+$x+$y"
+    start_saver XSCREENSAVER_WINDOW="$HOST_ID" --root
+    shows_frame "the embedded view" "152x112+$x+$y"
     host_command destroy
-    expect_saver_end "embedded view ended" "$PID" "$stderr"
+    expect_saver_end "embedded view ended" "$SAVER" "$STDERR"
     stop_host
 done
+unset VORLUNA_DISPLAY
+
+# The host's size is in device pixels: a host beyond the screen is covered
+# as far as the screen reaches, the screen's device pixels; a host of one
+# pixel gets a view of one unit, two pixels, which it clips.
+start_host 10 "$BIN/previewhost" 152 112
+start_saver XSCREENSAVER_WINDOW="$HOST_ID" --root
+for row in "32767 32767 $size" "1 1 2x2"; do
+    read -r width height expected <<<"$row"
+    host_command "resize $width $height"
+    geometry=
+    for i in $(seq 40); do
+        child=$(xwininfo -id "$HOST_ID" -children | awk '$1 ~ /^0x/ { print $1 }')
+        [ -n "$child" ] && geometry=$(relative_geometry "$child")
+        [ "$geometry" = "$expected+0+0" ] && break
+        sleep 0.05
+    done
+    [ "$geometry" = "$expected+0+0" ] || fail "a ${width}x$height host holds a view at ${geometry:-none}, not $expected"
+    echo "ok a ${width}x$height host holds a view of $expected device pixels"
+done
+host_command destroy
+expect_saver_end "the view in a host beyond the screen ended" "$SAVER" "$STDERR"
+stop_host

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# Hosts start savers with no session bus named (DBUS_SESSION_BUS_ADDRESS
-# unset): in every form of the saver and the preview the program starts
-# none, so no dbus-launch or dbus-daemon is left running on the display once
-# it has ended. The settings dialog may start one; it is not run here.
+# Hosts start savers in a bare environment: no session bus named
+# (DBUS_SESSION_BUS_ADDRESS unset), no runtime folder (XDG_RUNTIME_DIR). In
+# every form of the saver and the preview the program starts no bus, so no
+# dbus-launch or dbus-daemon is left running on the display once it has
+# ended, and prints nothing (Qt's warning about the runtime folder among it).
+# The settings dialog may start a bus; it is not run here.
 source "$(dirname "$0")/lib.sh"
 
 command -v dbus-launch >/dev/null || skip "dbus-launch (dbus-x11), which would start a bus, is not installed"
@@ -47,12 +49,13 @@ for arguments in /s --root -root "--window-id $HOST_ID" "/p $HOST_ID" XSCREENSAV
     label="${environment[*]:+${environment[*]} }$words"
     BUS_BEFORE=$(bus_processes)
     # shellcheck disable=SC2086 # the words are the arguments
-    env "${environment[@]}" "$BIN/Vorluna.scr" $words 2>"$stderr" &
+    env -u XDG_RUNTIME_DIR "${environment[@]}" "$BIN/Vorluna.scr" $words 2>"$stderr" &
     pid=$!
     CLEANUP_PIDS+=("$pid")
     sleep 1.5
     kill -0 "$pid" 2>/dev/null || fail "$label: ended by itself: $(cat "$stderr")"
     end_with_sigterm "$label" "$pid"
+    [ ! -s "$stderr" ] || fail "$label: printed: $(cat "$stderr")"
     expect_no_bus "$label"
 done
 stop_host

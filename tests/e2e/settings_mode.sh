@@ -17,7 +17,7 @@ for args in "" "/c:1234" "/é"; do
     pid=$!
     CLEANUP_PIDS+=($pid)
 
-    id=$(wait_for_window "$pid" '^Settings$' 10) || fail "$label: no Settings window"
+    id=$(wait_for_window '^Settings$' 10) || fail "$label: no Settings window"
     props=$(xprop -id "$id" _NET_WM_STATE WM_NORMAL_HINTS)
     grep -q '_NET_WM_STATE_ABOVE' <<<"$props" || fail "$label: not kept on top: $props"
     minimum=$(sed -n 's/.*minimum size: //p' <<<"$props")

@@ -8,24 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 size=320x200
 start_xvfb "$size"
-stderr=$WORK/stderr
 start_host 10 "$BIN/previewhost" 152 112
-
-# start_saver ENVIRONMENT ARGS...: runs Vorluna.scr with ARGS (and
-# XSCREENSAVER_WINDOW=ENVIRONMENT unless that is empty) and waits for its
-# window; sets PID.
-start_saver() {
-    local environment=$1
-    shift
-    if [ -n "$environment" ]; then
-        XSCREENSAVER_WINDOW=$environment "$BIN/Vorluna.scr" "$@" 2>"$stderr" &
-    else
-        "$BIN/Vorluna.scr" "$@" 2>"$stderr" &
-    fi
-    PID=$!
-    CLEANUP_PIDS+=("$PID")
-    wait_for_windows "$PID" 1 10 >/dev/null || fail "$*: no window"
-}
 
 # --- Signals that end the program --------------------------------------------
 # A row: signal, mode, XSCREENSAVER_WINDOW, arguments.
@@ -41,51 +24,45 @@ rows=(
 for row in "${rows[@]}"; do
     IFS='|' read -r signal mode environment arguments <<<"$row"
     # shellcheck disable=SC2086 # the words are the arguments
-    start_saver "$environment" $arguments
-    sent=$(date +%s%N)
-    kill -"$signal" "$PID"
-    wait_exit_status "$PID" 1 || fail "SIG$signal, $mode: still running a second later"
-    took=$((($(date +%s%N) - sent) / 1000000))
+    start_saver ${environment:+XSCREENSAVER_WINDOW=$environment} $arguments
+    wait_for_windows "$SAVER" 1 10 >/dev/null || fail "SIG$signal, $mode: no window"
+    sent=$(now_ns)
+    kill -"$signal" "$SAVER"
+    wait_exit_status "$SAVER" 1 || fail "SIG$signal, $mode: still running a second later"
+    took=$((($(now_ns) - sent) / 1000000))
     [ "$EXIT_STATUS" -eq 0 ] || fail "SIG$signal, $mode: exit code $EXIT_STATUS"
-    [ ! -s "$stderr" ] || fail "SIG$signal, $mode: printed: $(cat "$stderr")"
+    [ ! -s "$STDERR" ] || fail "SIG$signal, $mode: printed: $(cat "$STDERR")"
     echo "ok SIG$signal, $mode: exit 0 after $took ms, nothing printed"
 done
 
 # --- SIGUSR1 starts the cycle over -------------------------------------------
-# The saver runs until it shows frame 20 or later, then gets SIGUSR1: it must
-# keep running and soon show an earlier frame than that again, which only a
-# new start of the cycle can show (a run only goes forward).
-start_saver "" /s
-started=$(date +%s%N)
-before=0
+# The saver runs until it shows frame 40 or later, then gets SIGUSR1: it must
+# keep running and, for some seconds, show an earlier frame than that again,
+# which only a new start of the cycle can show (a run only goes forward).
+start_saver /s
+wait_for_windows "$SAVER" 1 10 >/dev/null || fail "/s: no window"
+FRAME=0
 for i in $(seq 60); do
-    screenshot_regions "$WORK/before" "$size+0+0" || fail "the saver shows nothing"
-    last=$((($(date +%s%N) - started) / 95000000 + 1))
-    before=$(matching_frame "$WORK/before-1.png" "$size" "$last" "$last") || before=0
-    [ "$before" -ge 20 ] && break
-    sleep 0.5
+    expect_frame "before SIGUSR1" "$size+0+0" "$SAVER_STARTED"
+    [ "$FRAME" -ge 40 ] && break
+    sleep 1
 done
-[ "$before" -ge 20 ] || fail "the saver never reached frame 20"
+[ "$FRAME" -ge 40 ] || fail "the saver never reached frame 40"
+before=$FRAME
 echo "ok frame $before before SIGUSR1"
-kill -USR1 "$PID"
-sent=$(date +%s%N)
-restarted=
-# For five seconds: frame k of a new cycle is drawn no sooner than k-1 timer
-# periods after the signal, so only those frames need trying.
-while (($(date +%s%N) - sent < 5000000000)); do
-    screenshot_regions "$WORK/after" "$size+0+0" || fail "the saver shows nothing"
-    last=$((($(date +%s%N) - sent) / 95000000 + 1))
-    newest=$((last < before ? last : before - 1))
-    restarted=$(matching_frame "$WORK/after-1.png" "$size" "$newest" "$newest") && break
-    kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
-done
-[ -n "$restarted" ] || fail "after SIGUSR1 the screen shows no frame before $before: the cycle did not start over"
+sent=$(now_ns)
+kill -USR1 "$SAVER"
+# Frame k of the new cycle is drawn no sooner than k-1 timer periods after
+# the signal; half a second on, a frame of it shows.
 sleep 0.5
-kill -0 "$PID" 2>/dev/null || fail "SIGUSR1 ended the saver"
-[ ! -s "$stderr" ] || fail "SIGUSR1: printed: $(cat "$stderr")"
-echo "ok SIGUSR1: still running, frame $restarted of the cycle started over"
-kill -TERM "$PID"
-expect_saver_end "SIGTERM after SIGUSR1" "$PID" "$stderr"
+kill -0 "$SAVER" 2>/dev/null || fail "SIGUSR1 ended the saver"
+expect_frame "after SIGUSR1, the cycle started over" "$size+0+0" "$sent" 1 $((before - 1))
+sleep 0.5
+kill -0 "$SAVER" 2>/dev/null || fail "SIGUSR1 ended the saver"
+[ ! -s "$STDERR" ] || fail "SIGUSR1: printed: $(cat "$STDERR")"
+echo "ok SIGUSR1: still running, frame $FRAME of the cycle started over"
+kill -TERM "$SAVER"
+expect_saver_end "SIGTERM after SIGUSR1" "$SAVER" "$STDERR"
 
 # --- Signals at any moment ---------------------------------------------------
 # From the program's first own instruction to its exit no signal takes its
@@ -119,9 +96,8 @@ wait_caught() {
 before_qt=0
 for signal in TERM INT HUP USR1; do
     for delay in 0 5 10 20 40; do
-        "$BIN/Vorluna.scr" /s 2>"$stderr" &
-        PID=$!
-        CLEANUP_PIDS+=("$PID")
+        start_saver /s
+        PID=$SAVER
         wait_caught "$PID" || fail "SIG$signal at $delay ms: the handlers never showed in /proc"
         [ "$THREADS" -ne 1 ] || before_qt=$((before_qt + 1))
         [ "$delay" -eq 0 ] || sleep "0.0$(printf %02d "$delay")"
@@ -133,7 +109,7 @@ for signal in TERM INT HUP USR1; do
         fi
         wait_exit_status "$PID" 10 || fail "SIG$signal at $delay ms: still running 10 s later"
         [ "$EXIT_STATUS" -eq 0 ] || fail "SIG$signal at $delay ms after the handlers: exit code $EXIT_STATUS"
-        [ ! -s "$stderr" ] || fail "SIG$signal at $delay ms: printed: $(cat "$stderr")"
+        [ ! -s "$STDERR" ] || fail "SIG$signal at $delay ms: printed: $(cat "$STDERR")"
     done
     echo "ok SIG$signal at 0, 5, 10, 20 and 40 ms after the handlers: exit code 0"
 done
@@ -144,7 +120,8 @@ echo "ok the handlers were in place before Qt started ($before_qt runs of 20 saw
 # The program goes down while SIGUSR1 keeps coming: none may meet a default
 # action during the teardown.
 for run in 1 2 3; do
-    start_saver "" /s
+    start_saver /s
+    PID=$SAVER
     wait_for_windows "$PID" 1 10 >/dev/null || fail "storm $run: no window"
     (while kill -USR1 "$PID" 2>/dev/null; do :; done) &
     storm=$!

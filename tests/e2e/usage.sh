@@ -31,7 +31,7 @@ echo "ok no window was shown"
 "$BIN/Vorluna.scr" --frobnicate 2>"$WORK/err" &
 pid=$!
 CLEANUP_PIDS+=("$pid")
-wait_for_window "$pid" '^Settings$' 10 >/dev/null || fail "--frobnicate: no Settings window"
+wait_for_window '^Settings$' 10 >/dev/null || fail "--frobnicate: no Settings window"
 kill -TERM "$pid"
 wait_exit_status "$pid" 5 || fail "--frobnicate: still running"
 echo "ok an unknown option opens the settings dialog"

@@ -26,29 +26,19 @@ done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(cat "$WORK/weston.log")"
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 
-# screenshot FILE: the output as the compositor shows it.
-screenshot() {
+# screenshot_root FILE: the output as the compositor shows it, for expect_frame.
+screenshot_root() {
     rm -f "$WORK"/shots/*.png
     mkdir -p "$WORK/shots"
     (cd "$WORK/shots" && weston-screenshooter >/dev/null 2>&1) || return 1
     mv "$WORK"/shots/*.png "$1"
 }
 
-stderr=$WORK/stderr
-"$BIN/Vorluna.scr" /s 2>"$stderr" &
-pid=$!
-CLEANUP_PIDS+=("$pid")
-started=$(date +%s%N)
-frame=
-for i in $(seq 40); do
-    sleep 0.25
-    kill -0 "$pid" 2>/dev/null || fail "/s ended: $(cat "$stderr")"
-    screenshot "$WORK/saver.png" || fail "no screenshot: $(cat "$WORK/weston.log")"
-    last=$((($(date +%s%N) - started) / 95000000 + 1))
-    frame=$(matching_frame "$WORK/saver.png" "$size" "$last" "$last") && break
-done
-[ -n "$frame" ] || fail "the output shows no frame of the animation ($(explain_mismatch "$WORK/saver.png" "$size" 20))"
-echo "ok /s covers the output with frame $frame"
+stderr=$STDERR
+start_saver /s
+expect_frame "/s" "$size+0+0" "$SAVER_STARTED"
+pid=$SAVER
+echo "ok /s covers the output with frame $FRAME"
 end_with_sigterm /s "$pid"
 # Nothing of Qt's either: no activation is asked for, which Wayland refuses.
 [ ! -s "$stderr" ] || fail "/s printed: $(cat "$stderr")"

@@ -66,7 +66,7 @@ for row in "${cases[@]}"; do
         echo "ok $label ends with 0, showing nothing"
         ;;
     settings)
-        id=$(wait_for_window "$SCR_PID" '^Settings$' 30) || fail "$label: no Settings window"
+        id=$(wait_for_window '^Settings$' 30) || fail "$label: no Settings window"
         xdotool windowfocus --sync "$id"
         xdotool key Escape
         expect_scr_end "$label" 5

@@ -22,7 +22,7 @@ size=${width}x$height
 start_xvfb "$size"
 
 # wait_for_saver [ENV...]: starts "Vorluna.scr /s" (with ENV) and waits until its one visible
-# top-level window covers the screen; sets SHOWN to the time it was seen.
+# top-level window covers the screen.
 wait_for_saver() {
     local windows deadline=$((SECONDS + 30))
     start_scr_env "$@" /s
@@ -35,7 +35,6 @@ wait_for_saver() {
     [ "$(wc -l <<<"$windows")" -eq 1 ] || fail "not one saver window: $windows"
     [ "$(awk '{ print $3, $4, $5, $6, $7 }' <<<"$windows")" = "1 0 0 $width $height" ] \
         || fail "the saver's client area is not the $size screen: $windows"
-    SHOWN=$(date +%s%N)
 }
 
 # start_scr_env [NAME=VALUE...] ARGS...: start_scr with those variables set.
@@ -53,30 +52,12 @@ start_scr_env() {
 # shows_frame LABEL [ENV...]: the saver, run with ENV, shows a frame of the
 # animation pixel for pixel.
 shows_frame() {
-    local label=$1 started lasts=() estimates=() attempt taken last frame=
+    local label=$1 started
     shift
-    started=$(date +%s%N)
+    started=$(now_ns)
     wait_for_saver "$@"
-    # Frames follow each other no sooner than 95 ms apart (a coarse 100 ms
-    # timer), so the time since start bounds the frame on screen from above;
-    # the time since the window was seen says roughly which it is. A
-    # screenshot may catch the window between two frames, so a few are taken,
-    # all before any is compared: computing the frames to compare with takes
-    # a while.
-    for attempt in 1 2 3; do
-        sleep 0.3
-        taken=$(date +%s%N)
-        import -window root "$WORK/screen-$attempt.png"
-        lasts+=($((($(date +%s%N) - started) / 95000000 + 1)))
-        estimates+=($(((taken - SHOWN) / 100000000 + 1)))
-    done
-    [ "${lasts[2]}" -le 392 ] || fail "$label: too slow to take screenshots within the first palette's cycle"
-    for attempt in 1 2 3; do
-        last=${lasts[attempt - 1]}
-        frame=$(matching_frame "$WORK/screen-$attempt.png" "$size" "$last" "${estimates[attempt - 1]}") && break
-    done
-    [ -n "$frame" ] || fail "$label: screenshot equals no frame 1..$last: $(explain_mismatch "$WORK/screen-3.png" "$size" "$last")"
-    echo "ok $label: the screen shows frame $frame of 1..$last"
+    expect_frame "$label" "$size+0+0" "$started" 1 392
+    echo "ok $label: the screen shows frame $FRAME"
 }
 
 # --- The picture -------------------------------------------------------------

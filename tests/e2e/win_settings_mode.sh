@@ -25,7 +25,7 @@ for row in "$SCR|" "$SCR|/c" "$SCR|/c:$host" "Vorluna.scr|/c"; do
     [ "$program" = "$SCR" ] || label="$program $label from the system folder"
     # shellcheck disable=SC2086 # no args must mean no argument at all
     SCR=$program start_scr $args
-    id=$(wait_for_window "$SCR_PID" '^Settings$' 30) || fail "$label: no Settings window"
+    id=$(wait_for_window '^Settings$' 30) || fail "$label: no Settings window"
     windows=$(windows_of Vorluna.scr)
     [ "$(wc -l <<<"$windows")" -eq 1 ] || fail "$label: not one top-level window: $windows"
     [ -z "$(windows_of Vorluna.scr "$host")" ] || fail "$label: a window inside the host"

@@ -28,7 +28,7 @@ hack_process() {
 # expect_hack_drawing: the hack's window is the daemon window's only child, at
 # its corner and size, and the screen shows a frame drawn since STARTED.
 expect_hack_drawing() {
-    local pid daemon_window child i frame='' last attempt
+    local pid daemon_window child i
     pid=$(hack_process) || fail "no hack started: $(tail -n 20 "$LOG")"
     daemon_window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
     [ -n "$daemon_window" ] || fail "the hack has no XSCREENSAVER_WINDOW"
@@ -43,17 +43,12 @@ expect_hack_drawing() {
     [ "$(window_geometry "$daemon_window")" = "$size+0+0" ] || fail "daemon window at $(window_geometry "$daemon_window")"
     [ "$(window_geometry "$child")" = "$size+0+0" ] || fail "hack window at $(window_geometry "$child")"
     echo "ok the hack's window fills the daemon's window $daemon_window at $size"
-    for attempt in 1 2 3; do
-        screenshot_regions "$WORK/shot" "$size+0+0" || fail "the hack shows nothing"
-        last=$((($(date +%s%N) - STARTED) / 95000000 + 1))
-        frame=$(matching_frame "$WORK/shot-1.png" "$size" "$last" "$last") && break
-    done
-    [ -n "$frame" ] || fail "the screen shows no frame 1..$last: $(explain_mismatch "$WORK/shot-1.png" "$size" "$last")"
-    echo "ok the screen shows frame $frame"
+    expect_frame "the hack" "$size+0+0" "$STARTED"
+    echo "ok the screen shows frame $FRAME"
     HACK_PID=$pid
 }
 
-STARTED=$(date +%s%N)
+STARTED=$(now_ns)
 xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
 expect_hack_drawing
 
@@ -79,13 +74,15 @@ done
 echo "ok no Vorluna process a second after -deactivate"
 
 # How the daemon saw the hack end: when it cycles to the next hack (here the
-# same one again, every 3 s) it ends the running one with SIGTERM and logs its
+# same one again, every 8 s) it ends the running one with SIGTERM and logs its
 # exit status, which must be 0; XScreenSaver 6.06 words it "exited abnormally
 # with status 0", and a hack killed by the signal "exited normally with SIGTERM".
-sed -i 's/^cycle: .*/cycle: 0:00:03/' "$USER_DIR/home/.xscreensaver"
+# (A busy machine can take seconds to load the hack's libraries, before which
+# no handler of its own can act: a shorter cycle would end it there.)
+sed -i 's/^cycle: .*/cycle: 0:00:08/' "$USER_DIR/home/.xscreensaver"
 xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
 HACK_PID=$(hack_process) || fail "no hack started again: $(tail -n 20 "$LOG")"
-for i in $(seq 200); do
+for i in $(seq 400); do
     grep -q "child pid $HACK_PID (" "$LOG" && break
     sleep 0.05
 done

@@ -42,7 +42,7 @@ end_locker() {
 }
 trap 'end_locker; cleanup' EXIT
 
-started=$(date +%s%N)
+started=$(now_ns)
 for i in $(seq 200); do
     multiplex=$(pgrep -P "$LOCKER" -x saver_multiplex || true)
     [ -n "$multiplex" ] && HACK=$(pgrep -P "$multiplex" -x vorluna || true)
@@ -68,50 +68,33 @@ grep -q "= $HACK\$" <<<"$(xprop -id "$child" _NET_WM_PID)" || fail "the window i
     || fail "Vorluna at $(window_geometry "$child") in a saver window at $(window_geometry "$window")"
 echo "ok Vorluna fills xsecurelock's saver window $window ($(window_geometry "$window"))"
 
-# shown_frame SINCE [LAST]: prints the frame the screen shows, drawn since
-# SINCE (ns), or no later than LAST when that is given; fails if none is.
-shown_frame() {
-    local attempt last
-    for attempt in 1 2 3; do
-        screenshot_regions "$WORK/shot" "$size+0+0" || fail "nothing drawn"
-        last=${2:-$((($(date +%s%N) - $1) / 95000000 + 1))}
-        matching_frame "$WORK/shot-1.png" "$size" "$last" && return 0
-        # A given bound is tried once: the caller tries again.
-        [ -z "${2:-}" ] || return 1
-    done
-    return 1
-}
-
-# Frame 20 or later first, so that a cycle started over shows frames a run
-# that goes on cannot show.
-before=0
+# Frame 60 or later first, so that a cycle started over shows frames a run
+# that goes on cannot show, for some seconds: the prompt comes and goes in
+# between, and a busy machine takes its time over screenshots.
+FRAME=0
 for i in $(seq 60); do
-    before=$(shown_frame "$started") || fail "the screen shows no frame: $(explain_mismatch "$WORK/shot-1.png" "$size" 20)"
-    [ "$before" -ge 20 ] && break
-    sleep 0.5
+    expect_frame "the saver" "$size+0+0" "$started"
+    [ "$FRAME" -ge 60 ] && break
+    sleep 1
 done
-[ "$before" -ge 20 ] || fail "Vorluna never reached frame 20"
+[ "$FRAME" -ge 60 ] || fail "Vorluna never reached frame 60"
+before=$FRAME
 echo "ok the screen shows frame $before"
 
 # A key opens the prompt; when it times out, xsecurelock resets the saver.
+# The reset comes after the key, so frames of a new cycle count from there.
+key=$(now_ns)
 xdotool key a
 for i in $(seq 200); do
     grep -q 'SIGUSR1' "$WORK/strace.log" && break
     sleep 0.05
 done
 grep -q 'SIGUSR1' "$WORK/strace.log" || fail "xsecurelock sent no SIGUSR1: $(cat "$log")"
-reset=$(date +%s%N)
 sleep 0.5
 kill -0 "$HACK" 2>/dev/null && ! grep -q "^$HACK *+++" "$WORK/strace.log" || fail "SIGUSR1 ended Vorluna: $(cat "$WORK/strace.log")"
-# Once the prompt has gone, an earlier frame than before shows: frame k of a
-# new cycle no sooner than k-1 timer periods after the signal.
-frame=
-while (($(date +%s%N) - reset < 5000000000)); do
-    last=$((($(date +%s%N) - reset) / 95000000 + 1))
-    frame=$(shown_frame 0 $((last < before ? last : before - 1))) && break
-done
-[ -n "$frame" ] || fail "after SIGUSR1 no frame before $before shows: the cycle did not start over"
-echo "ok after xsecurelock's SIGUSR1 Vorluna still runs, showing frame $frame of a new cycle"
+# Once the prompt has gone, an earlier frame than before shows.
+expect_frame "after SIGUSR1, a new cycle" "$size+0+0" "$key" 1 $((before - 1))
+echo "ok after xsecurelock's SIGUSR1 Vorluna still runs, showing frame $FRAME of a new cycle"
 
 # The log of this saver's run: xsecurelock starts the saver again once it
 # has ended, and that start logs as this one did.
