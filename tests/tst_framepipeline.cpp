@@ -76,7 +76,7 @@ void TestFramePipeline::nextFrameWaitsForPresentation()
     QCOMPARE(presents, 1);
     QVERIFY(pipeline.isPresenting());
     const QImage first = pipeline.frame().copy();
-    QCOMPARE(first, firstCycleFrame(size, 10).mirrored(false, true));
+    QCOMPARE(first, upsideDown(firstCycleFrame(size, 10)));
 
     for (int i = 0; i < 20; ++i) {
         pipeline.requestFrame();
@@ -91,7 +91,7 @@ void TestFramePipeline::nextFrameWaitsForPresentation()
     QVERIFY(waitForFrame(pipeline, 10));
     QCOMPARE(presents, 2);
     QCOMPARE(pipeline.frameIterations(), 11);
-    QCOMPARE(pipeline.frame(), firstCycleFrame(size, 11).mirrored(false, true));
+    QCOMPARE(pipeline.frame(), upsideDown(firstCycleFrame(size, 11)));
 }
 
 // A frame that cannot get its memory is dropped, not fatal, and the next is
@@ -120,14 +120,14 @@ void TestFramePipeline::frameWithoutMemory()
     while ((full.width() >> halvings) > size.width())
         ++halvings;
     QCOMPARE(size, QSize(full.width() >> halvings, full.height() >> halvings));
-    QCOMPARE(pipeline.frame().mirrored(false, true), firstCycleFrame(size, pipeline.frameIterations()));
+    QCOMPARE(upsideDown(pipeline.frame()), firstCycleFrame(size, pipeline.frameIterations()));
 
     pipeline.presented();
     view.resize(97, 61);
     QCOMPARE(pipeline.imageSize(), QSize(97, 61));
     pipeline.requestFrame();
     QVERIFY(waitForFrame(pipeline));
-    QCOMPARE(pipeline.frame().mirrored(false, true), firstCycleFrame(QSize(97, 61), pipeline.frameIterations()));
+    QCOMPARE(upsideDown(pipeline.frame()), firstCycleFrame(QSize(97, 61), pipeline.frameIterations()));
 }
 
 QTEST_MAIN(TestFramePipeline)
