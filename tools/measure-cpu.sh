@@ -101,7 +101,7 @@ measure() {
         sleep "$seconds"
         read -r -a b < /proc/$pid/stat
         read -r -a n < /proc/$pid/task/$pid/stat
-        peak=$(sed -n "s/^VmHWM: *\([0-9]*\) kB/\1/p" /proc/$pid/status)
+        peak=$(sed -n "s/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p" /proc/$pid/status)
         wait $count || true
         kill $pid; wait $pid 2>/dev/null || true
         ticks=$(getconf CLK_TCK)

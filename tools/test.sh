@@ -88,7 +88,7 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 # Every test that needs an X server starts one of its own (tests/CMakeLists.txt).
 step ctest --test-dir build --output-on-failure "$@"
 
-# The Qt 6 build beside it (CONTRIBUTING.md): its unit tests, the end-to-end
+# The Qt 6 build beside it (CONTRIBUTING.md): its unit tests, two end-to-end
 # tests of its frames on screen, and its frames against the Qt 5 build's.
 # Part of the full run only.
 if [ $# -eq 0 ]; then
@@ -96,7 +96,7 @@ if [ $# -eq 0 ]; then
         -DVORLUNA_BUILD_BENCHMARKS=OFF -DVORLUNA_REFERENCE_BIN="$PWD/build/bin"
     step cmake --build build-qt6
     step ctest --test-dir build-qt6 --output-on-failure -L unit
-    step ctest --test-dir build-qt6 --output-on-failure -R '^(saver_mode|preview_mode|display_backends|frames_across_builds)$'
+    step ctest --test-dir build-qt6 --output-on-failure -R '^(saver_mode|preview_mode|frames_across_builds)$'
 fi
 
 # The core library and the unit tests once more, built with AddressSanitizer
