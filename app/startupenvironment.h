@@ -5,11 +5,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QtContainerFwd> // QStringList, a class in Qt 5 and an alias in Qt 6
 #include <QtGlobal>
 
 class QProcessEnvironment;
 class QString;
-class QStringList;
 
 // What the program sets in its own environment, and on Qt, before the
 // application object exists, so that a start under a screen-saver host's

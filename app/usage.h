@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-class QStringList;
+#include <QtContainerFwd> // QStringList, a class in Qt 5 and an alias in Qt 6
 
 // The Linux program's short help. A person who types "vorluna --help" in a
 // terminal wants the forms of the command line, not the settings dialog (and

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QtContainerFwd> // QStringList, a class in Qt 5 and an alias in Qt 6
 #include <QtGlobal>
-
-class QStringList;
 
 // The screen-saver host's command line: "/s" runs the saver, "/p HANDLE" the
 // preview, anything else (including "/c" and no argument) the settings dialog.

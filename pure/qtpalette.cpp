@@ -59,11 +59,18 @@ QColor QtPalette::colorAt(int index) const
     return m_stops.constBegin().value();
 }
 
+// Each component in double precision and rounded to 16 bits here, not through
+// QColor's setRedF(): Qt 6 takes and scales those in float, which rounds
+// entries that fall halfway between two 16-bit levels the other way, and
+// every build must give the same picture.
 QColor QtPalette::interpolate(qreal t, const QColor &a, const QColor &b) const
 {
-    QColor color;
-    color.setRedF((1 - t) * a.redF() + t * b.redF());
-    color.setGreenF((1 - t) * a.greenF() + t * b.greenF());
-    color.setBlueF((1 - t) * a.blueF() + t * b.blueF());
-    return color;
+    const auto mix = [t](quint16 low, quint16 high) {
+        const double level = (1 - t) * (low / 65535.0) + t * (high / 65535.0);
+        return quint16(level * 65535.0 + 0.5);
+    };
+    const QRgba64 low = a.rgba64();
+    const QRgba64 high = b.rgba64();
+    return QColor::fromRgba64(mix(low.red(), high.red()), mix(low.green(), high.green()),
+                              mix(low.blue(), high.blue()));
 }

@@ -104,11 +104,11 @@ void TestFramePipeline::nextFrameWaitsForTheView()
     // Shown: the animation moves on, and the next frame follows when asked.
     view.held = false;
     QTRY_COMPARE(view.shown.size(), 1);
-    QCOMPARE(view.shown.at(0), firstCycleFrame(size, 10).mirrored(false, true));
+    QCOMPARE(view.shown.at(0), upsideDown(firstCycleFrame(size, 10)));
     QCOMPARE(view.iterations(), FractalAnimation::FirstLimit + 1);
     view.pipeline()->requestFrame();
     QTRY_COMPARE(view.shown.size(), 2);
-    QCOMPARE(view.shown.at(1), firstCycleFrame(size, 11).mirrored(false, true));
+    QCOMPARE(view.shown.at(1), upsideDown(firstCycleFrame(size, 11)));
 }
 
 // Frames dropped for a new size, or held by the view, do not move the
@@ -166,13 +166,13 @@ void TestFramePipeline::frameWithoutMemory()
     while ((full.width() >> halvings) > size.width())
         ++halvings;
     QCOMPARE(size, QSize(full.width() >> halvings, full.height() >> halvings));
-    QCOMPARE(view.shown.at(0).mirrored(false, true), firstCycleFrame(size, view.limits.at(0)));
+    QCOMPARE(upsideDown(view.shown.at(0)), firstCycleFrame(size, view.limits.at(0)));
 
     view.resize(97, 61);
     QCOMPARE(view.pipeline()->imageSize(), QSize(97, 61));
     view.pipeline()->requestFrame();
     QTRY_COMPARE(view.shown.size(), 2);
-    QCOMPARE(view.shown.at(1).mirrored(false, true), firstCycleFrame(QSize(97, 61), view.limits.at(1)));
+    QCOMPARE(upsideDown(view.shown.at(1)), firstCycleFrame(QSize(97, 61), view.limits.at(1)));
 }
 
 QTEST_MAIN(TestFramePipeline)

@@ -90,6 +90,10 @@ void TestPalette::betweenStops_data()
     QTest::newRow("default, orange to yellow") << false << 130 << quint16(65535) << quint16(56283) << quint16(0);
     // f = 0.95: violet to white, t = 0.6.
     QTest::newRow("default, violet to white") << false << 380 << quint16(53610) << quint16(39321) << quint16(65535);
+    // f = 0.2375: red to orange, t = 0.9; green falls halfway between two
+    // levels (0.9 * 42405 = 38164.5), and the sum in double precision just
+    // below it, on every Qt.
+    QTest::newRow("default, red to orange, halfway") << false << 95 << quint16(65535) << quint16(38164) << quint16(0);
     // f = 0.675: stops 7/11 and 8/11, t = 0.425.
     QTest::newRow("random-like, eighth segment") << true << 270 << quint16(41634) << quint16(30647) << quint16(5847);
     // f = 0.975: stop 10/11 to white, t = 0.725.

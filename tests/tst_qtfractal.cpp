@@ -4,6 +4,7 @@
 #include "viewframes.h"
 
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QtTest>
 #include <functional>
 
@@ -79,17 +80,18 @@ protected:
     }
 };
 
-// Counts the contexts a view has been given.
-class CountingFractal : public QtFractal
+// Remembers the context the view last set itself up in, while that context
+// lives.
+class TrackingFractal : public QtFractal
 {
 public:
     using QtFractal::QtFractal;
-    int initializations = 0;
+    QPointer<QOpenGLContext> initialized;
 
 protected:
     void initializeGL() override
     {
-        ++initializations;
+        initialized = context();
         QtFractal::initializeGL();
     }
 };
@@ -107,8 +109,9 @@ Q_DECLARE_METATYPE(Move)
 
 void TestQtFractal::contextRecreated_data()
 {
-    // Each row moves a view that has drawn in 'first' so that Qt gives it a
-    // new context; every move is made twice.
+    // Each row moves a view that has drawn in 'first' so that Qt may give it
+    // a new context (Qt 5 does in every row; Qt 6 keeps the context when only
+    // the top-level's native window is made again); every move is made twice.
     QTest::addColumn<Move>("move");
     QTest::newRow("re-parented into another window") << Move([](QtFractal *view, Window *first, Window *second) {
         Window *target = view->parentWidget() == first ? second : first;
@@ -135,7 +138,7 @@ void TestQtFractal::contextRecreated()
     Window second;
     first.resize(120, 90);
     second.resize(120, 90);
-    CountingFractal *view = new CountingFractal(&first);
+    TrackingFractal *view = new TrackingFractal(&first);
     view->setGeometry(0, 0, 70, 50);
     first.show();
     QVERIFY(QTest::qWaitForWindowExposed(&first));
@@ -151,10 +154,11 @@ void TestQtFractal::contextRecreated()
         const int limit = FramePipelineProbe::shownIterations(*view->pipeline());
         move(view, &first, &second);
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        // A new frame is drawn into the new context.
+        // A new frame is drawn, into a context the view has set itself up in.
         QVERIFY(waitForFrame(*view->pipeline(), limit));
         const QImage picture = shown(*view);
-        QCOMPARE(view->initializations, round + 1);
+        QVERIFY(view->initialized);
+        QCOMPARE(view->context(), view->initialized.data());
         QCOMPARE(picture, firstCycleFrame(QSize(70, 50), FramePipelineProbe::shownIterations(*view->pipeline())));
     }
     // One refresh timer, however often the context was made: with two, both

@@ -55,7 +55,8 @@ void TestQtMain::input_data()
     QTest::newRow("left click") << Input([](QtMain *w) { QTest::mousePress(w, Qt::LeftButton); }) << true;
     QTest::newRow("right click") << Input([](QtMain *w) { QTest::mousePress(w, Qt::RightButton); }) << true;
     QTest::newRow("double click") << Input([](QtMain *w) {
-        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &event);
     }) << true;
     QTest::newRow("eleven moves") << Input([](QtMain *w) { moves(w, 11); }) << false;

@@ -11,6 +11,16 @@
 #include <QDeadlineTimer>
 #include <QImage>
 
+// The image upside down; Qt 6.9 has flipped() for what mirrored() did.
+inline QImage upsideDown(const QImage &image)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    return image.flipped(Qt::Vertical);
+#else
+    return image.mirrored(false, true);
+#endif
+}
+
 // Frame 'limit' of a view's first cycle as the screen shows it (row 0 of the
 // picture at the bottom), computed by the pure code alone.
 inline QImage firstCycleFrame(const QSize &size, int limit)
@@ -19,7 +29,7 @@ inline QImage firstCycleFrame(const QSize &size, int limit)
     FractalAnimation::setDefaultStops(palette);
     palette.setSize(limit);
     FractalImage pure;
-    return pure.render(size, limit, palette).mirrored(false, true);
+    return upsideDown(pure.render(size, limit, palette));
 }
 
 // What the tests read of a pipeline and set in it beyond what the views use.

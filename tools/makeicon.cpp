@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QHash>
+#include <QIODevice>
 #include <QImage>
 #include <QVector>
 

@@ -11,11 +11,13 @@
 # each run side by side with a run of the display path on a second X server,
 # at 1920x1080 and 3840x2160, built from the files as they are now.
 #   tools/measure-cpu.sh [--seconds N] [--sizes "WxH ..."] [--displays "raster gl auto"]
-#                        [--bin DIR] [--before REV]
+#                        [--bin DIR] [--before REV] [--beside DIR]
 # --bin DIR measures DIR's Vorluna.scr and vorluna-displaypath instead of
 # building them (only the frame counter is built); --before REV also
 # measures the saver as it was at revision REV (built in a temporary
-# worktree, with the environment as it is), for a before/after comparison.
+# worktree, with the environment as it is), for a before/after comparison;
+# --beside DIR also measures DIR's Vorluna.scr, another build (the Qt 6 one,
+# build-qt6/bin), after the saver with each back-end.
 # Frames shown are counted from outside, back-end alike: the area the X
 # server reports drawn on the screen (DAMAGE) over the screen's area
 # (vorluna-startprobe --count-screens), both programs drawing their whole
@@ -28,6 +30,7 @@ sizes="1920x1080 3840x2160"
 displays="raster gl"
 bin=
 before=
+beside=
 while [ $# -gt 0 ]; do
     case $1 in
         --seconds) seconds=${2:?--seconds needs a value}; shift 2 ;;
@@ -35,7 +38,8 @@ while [ $# -gt 0 ]; do
         --displays) displays=${2:?--displays needs a value}; shift 2 ;;
         --bin) bin=${2:?--bin needs a folder}; shift 2 ;;
         --before) before=${2:?--before needs a revision}; shift 2 ;;
-        -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --beside) beside=$(cd "${2:?--beside needs a folder}" && pwd); shift 2 ;;
+        -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-cpu.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -78,10 +82,11 @@ if [ -n "$before" ]; then
     build "$work/before" "$work/build-before" vorluna
 fi
 
-# measure SIZE PROGRAM [ARGS...]: prints "SHARE MAIN FPS": the share of one
-# core taken by the whole process and by its GUI thread alone (the rest is
+# measure SIZE PROGRAM [ARGS...]: prints "SHARE MAIN FPS PEAK": the share of
+# one core taken by the whole process and by its GUI thread alone (the rest is
 # Mesa's rasteriser threads), and the frames shown per second, over the span
-# after the first two seconds (start-up).
+# after the first two seconds (start-up); and the process's peak resident
+# memory, MiB.
 measure() {
     local size=$1
     shift
@@ -96,33 +101,35 @@ measure() {
         sleep "$seconds"
         read -r -a b < /proc/$pid/stat
         read -r -a n < /proc/$pid/task/$pid/stat
+        peak=$(sed -n "s/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p" /proc/$pid/status)
         wait $count || true
         kill $pid; wait $pid 2>/dev/null || true
         ticks=$(getconf CLK_TCK)
         screens=$(sed -n "s/^screens=//p" "$XDG_RUNTIME_DIR/screens.$$")
         rm -f "$XDG_RUNTIME_DIR/screens.$$"
         awk -v t=$(( b[13] + b[14] - a[13] - a[14] )) -v g=$(( n[13] + n[14] - m[13] - m[14] )) \
-            -v hz="$ticks" -v s="$seconds" -v f="${screens:-0}" \
-            "BEGIN { printf \"%.3f %.3f %.2f\\n\", t / hz / s, g / hz / s, f / s }"
+            -v hz="$ticks" -v s="$seconds" -v f="${screens:-0}" -v p="${peak:-0}" \
+            "BEGIN { printf \"%.3f %.3f %.2f %.0f\\n\", t / hz / s, g / hz / s, f / s, p / 1024 }"
     ' measure "$seconds" "$counter" "$@"
 }
 mkdir -m 700 "$work/runtime"
 
-# report SIZE NAME SHARE MAIN FPS [DISPLAY_PATH_SHARE DISPLAY_PATH_FPS]: one
+# report SIZE NAME SHARE MAIN FPS PEAK [DISPLAY_PATH_SHARE DISPLAY_PATH_FPS]: one
 # table row; beside the display path, the saver's share over its share, and
 # its CPU a frame over the display path's (the steadier of the two when the
 # machine cannot keep both at their ten frames a second).
 report() {
-    awk -v z="$1" -v n="$2" -v s="$3" -v g="$4" -v f="$5" -v d="${6:-}" -v df="${7:-}" 'BEGIN {
-        printf "| %s | %s | %.3f | %.3f | %.2f | %s | %s | %s |\n", z, n, s, g, f,
-            (f > 0 ? sprintf("%.1f ms", 1000 * s / f) : "—"), (d > 0 ? sprintf("%.3f", s / d) : ""),
+    awk -v z="$1" -v n="$2" -v s="$3" -v g="$4" -v f="$5" -v r="$6" -v d="${7:-}" -v df="${8:-}" 'BEGIN {
+        printf "| %s | %s | %.3f | %.3f | %.2f | %s | %s MiB | %s | %s |\n", z, n, s, g, f,
+            (f > 0 ? sprintf("%.1f ms", 1000 * s / f) : "—"), r, (d > 0 ? sprintf("%.3f", s / d) : ""),
             (d > 0 && f > 0 && df > 0 ? sprintf("%.3f", (s / f) / (d / df)) : "") }'
 }
 # pair SIZE NAME ENV...: the saver (with ENV) and the display path side by
 # side, at the same time, so that the machine's other work weighs on both
-# alike; prints their two table rows.
+# alike; prints their two table rows. PROGRAM, when set, runs instead of the
+# saver.
 pair() {
-    local size=$1 name=$2 program=$saver
+    local size=$1 name=$2 program=${PROGRAM:-$saver}
     shift 2
     if [ "$name" = before ]; then program=$work/build-before/bin/Vorluna.scr; fi
     measure "$size" env "$@" "$program" /s > "$work/saver" &
@@ -131,29 +138,32 @@ pair() {
     measure "$size" "$displaypath" > "$work/display" &
     local display_pid=$!
     wait $saver_pid $display_pid
-    local share main fps dshare dmain dfps label
-    read -r share main fps < "$work/saver"
-    read -r dshare dmain dfps < "$work/display"
+    local share main fps peak dshare dmain dfps dpeak label
+    read -r share main fps peak < "$work/saver"
+    read -r dshare dmain dfps dpeak < "$work/display"
     case $name in
         before) label="\`Vorluna.scr /s\` at $before" ;;
         auto) label="\`Vorluna.scr /s\`, back-end of its choice" ;;
         *) label="\`Vorluna.scr /s\`, VORLUNA_DISPLAY=$name" ;;
     esac
-    report "$size" "$label" "$share" "$main" "$fps" "$dshare" "$dfps"
-    report "$size" "display path alone, beside it" "$dshare" "$dmain" "$dfps"
+    if [ -n "${PROGRAM:-}" ]; then label=${label/Vorluna.scr/$PROGRAM}; fi
+    report "$size" "$label" "$share" "$main" "$fps" "$peak" "$dshare" "$dfps"
+    report "$size" "display path alone, beside it" "$dshare" "$dmain" "$dfps" "$dpeak"
 }
 
 echo "Over ${seconds}s each, a saver run and a display-path run side by side on two Xvfb screens of the same size;"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)."
 echo
-echo "| size | program | share of one core: process | of which the GUI thread | frames shown a second | CPU a frame | share ÷ display path's | CPU a frame ÷ display path's |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| size | program | share of one core: process | of which the GUI thread | frames shown a second | CPU a frame | peak resident | share ÷ display path's | CPU a frame ÷ display path's |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for size in $sizes; do
     for display in $displays; do
-        case $display in
-            auto) pair "$size" auto -u VORLUNA_DISPLAY ;;
-            *) pair "$size" "$display" VORLUNA_DISPLAY="$display" ;;
-        esac
+        for other in "" ${beside:+"$beside/Vorluna.scr"}; do
+            case $display in
+                auto) PROGRAM=$other pair "$size" auto -u VORLUNA_DISPLAY ;;
+                *) PROGRAM=$other pair "$size" "$display" VORLUNA_DISPLAY="$display" ;;
+            esac
+        done
     done
     if [ -n "$before" ]; then
         pair "$size" before

@@ -4,21 +4,32 @@
 # Installs what is missing, builds, and starts the saver with the given
 # arguments (/s when none are given). Without a display it runs under Xvfb
 # for a few seconds, saves a screenshot and prints its path.
+# With --qt6 first, it builds and runs the Qt 6 build, build-qt6/, instead of
+# build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./tools/install-deps.sh build run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target vorluna vorluna-frame
+build=build
+purposes=(build run)
+options=()
+if [ "${1:-}" = --qt6 ]; then
+    shift
+    build=build-qt6
+    purposes+=(qt6)
+    options=(-DVORLUNA_QT_MAJOR=6)
+fi
+./tools/install-deps.sh "${purposes[@]}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
+cmake --build "$build" --target vorluna vorluna-frame
 
 [ $# -gt 0 ] || set -- /s
-saver=$PWD/build/bin/Vorluna.scr
+saver=$PWD/$build/bin/Vorluna.scr
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$saver" "$@"
 fi
 
-shot=$PWD/build/vorluna-screenshot.png
+shot=$PWD/$build/vorluna-screenshot.png
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     "$0" "${@:2}" & pid=$!

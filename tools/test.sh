@@ -55,7 +55,7 @@ needs_windows_build() {
 # report themselves skipped (an empty VORLUNA_WINDOWS_BIN, so that an earlier
 # build-win/ is not taken for this tree's).
 windows_bin=
-purposes=(build test release)
+purposes=(build test release qt6)
 if needs_windows_build "$@"; then
     if archive=$(./tools/qt-archive.sh 2>/dev/null); then
         windows_bin=$PWD/build-win/bin
@@ -87,6 +87,17 @@ export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 # Every test that needs an X server starts one of its own (tests/CMakeLists.txt).
 step ctest --test-dir build --output-on-failure "$@"
+
+# The Qt 6 build beside it (CONTRIBUTING.md): its unit tests, two end-to-end
+# tests of its frames on screen, and its frames against the Qt 5 build's.
+# Part of the full run only.
+if [ $# -eq 0 ]; then
+    step cmake -S . -B build-qt6 -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON -DVORLUNA_QT_MAJOR=6 \
+        -DVORLUNA_BUILD_BENCHMARKS=OFF -DVORLUNA_REFERENCE_BIN="$PWD/build/bin"
+    step cmake --build build-qt6
+    step ctest --test-dir build-qt6 --output-on-failure -L unit
+    step ctest --test-dir build-qt6 --output-on-failure -R '^(saver_mode|preview_mode|frames_across_builds)$'
+fi
 
 # The core library and the unit tests once more, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer in a folder of their own; any report ends the
