@@ -82,10 +82,10 @@ void paintGL(benchmark::State &state)
     }
     QtPalette palette(Qt::black, Qt::white);
     palette.setColorAt(0.5, Qt::red);
-    FractalImage colouring;
+    FractalImage coloring;
     double newFrame = 0;
     double expose = 0;
-    double colour = 0;
+    double color = 0;
     int frames = 0;
     for (auto _ : state) {
         if (!waitForUpload(view)) {
@@ -99,18 +99,18 @@ void paintGL(benchmark::State &state)
         // The colouring of a frame of this size and limit, as a paint that
         // coloured would add.
         palette.setSize(limit);
-        colouring.prepare(size, limit, QDeadlineTimer(QDeadlineTimer::Forever));
+        coloring.prepare(size, limit, QDeadlineTimer(QDeadlineTimer::Forever));
         QElapsedTimer timer;
         timer.start();
-        colouring.beginColouring(limit, palette);
-        colouring.continueColouring(QDeadlineTimer(QDeadlineTimer::Forever));
-        colour += timer.nsecsElapsed() / 1e6;
+        coloring.beginColoring(limit, palette);
+        coloring.continueColoring(QDeadlineTimer(QDeadlineTimer::Forever));
+        color += timer.nsecsElapsed() / 1e6;
         ++frames;
     }
     state.counters["paint_new_frame_ms"] = newFrame / frames;
     state.counters["paint_expose_ms"] = expose / frames;
-    state.counters["colouring_ms"] = colour / frames;
-    state.counters["paint/colouring"] = newFrame / colour;
+    state.counters["coloring_ms"] = color / frames;
+    state.counters["paint/coloring"] = newFrame / color;
 }
 
 } // namespace

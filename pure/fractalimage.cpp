@@ -79,8 +79,8 @@ const QImage &FractalImage::render(const QSize &size, int limit, const QtPalette
 {
     prepare(size, limit, QDeadlineTimer(QDeadlineTimer::Forever));
     if (!m_size.isEmpty()) {
-        beginColouring(limit, palette);
-        continueColouring(QDeadlineTimer(QDeadlineTimer::Forever));
+        beginColoring(limit, palette);
+        continueColoring(QDeadlineTimer(QDeadlineTimer::Forever));
     }
     return image();
 }
@@ -182,7 +182,7 @@ void FractalImage::restart(const QSize &size)
     m_steps = -1;
     m_pendingCount = 0;
     m_pass = Pass::None;
-    m_colourAt = m_colourEnd = 0;
+    m_colorAt = m_colorEnd = 0;
 }
 
 void FractalImage::resizeBuffers(const QSize &size)
@@ -252,7 +252,7 @@ void FractalImage::beginPass(int steps)
 {
     // The pass changes the steps a colouring under way reads, past the end
     // of its colour table too: that colouring ends here.
-    m_colourAt = m_colourEnd = 0;
+    m_colorAt = m_colorEnd = 0;
     m_passSteps = steps;
     m_passAt = 0;
     m_passKept = 0;
@@ -376,7 +376,7 @@ bool FractalImage::iterate(const QDeadlineTimer &deadline)
     return true;
 }
 
-void FractalImage::beginColouring(int limit, const QtPalette &palette)
+void FractalImage::beginColoring(int limit, const QtPalette &palette)
 {
     limit = qBound(0, limit, MaxLimit);
     // Stored values run up to m_steps + 1; every value from the limit up shows
@@ -384,23 +384,23 @@ void FractalImage::beginColouring(int limit, const QtPalette &palette)
     const QVector<QRgb> table = colorTable(palette, limit);
     m_colors.assign(std::size_t(qMax(m_steps + 2, limit + 1)), table.at(limit));
     std::copy(table.cbegin(), table.cend(), m_colors.begin());
-    m_colourAt = 0;
-    m_colourEnd = std::size_t(m_size.width()) * std::size_t(m_size.height());
+    m_colorAt = 0;
+    m_colorEnd = std::size_t(m_size.width()) * std::size_t(m_size.height());
 }
 
-bool FractalImage::continueColouring(const QDeadlineTimer &deadline)
+bool FractalImage::continueColoring(const QDeadlineTimer &deadline)
 {
-    while (m_colourAt < m_colourEnd) {
-        const std::size_t to = std::min(m_colourEnd, m_colourAt + SlicePixels);
-        colourRange(m_colourAt, to);
-        m_colourAt = to;
-        if (m_colourAt < m_colourEnd && deadline.hasExpired())
+    while (m_colorAt < m_colorEnd) {
+        const std::size_t to = std::min(m_colorEnd, m_colorAt + SlicePixels);
+        colorRange(m_colorAt, to);
+        m_colorAt = to;
+        if (m_colorAt < m_colorEnd && deadline.hasExpired())
             return false;
     }
     return true;
 }
 
-void FractalImage::colourRange(std::size_t from, std::size_t to)
+void FractalImage::colorRange(std::size_t from, std::size_t to)
 {
     const QRgb *colors = m_colors.data();
     const quint16 *escape = m_escape.as<quint16>();

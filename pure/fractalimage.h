@@ -74,13 +74,13 @@ public:
     // Whether render() at this size and limit has only the colouring left.
     bool isPrepared(const QSize &size, int limit) const;
 
-    // The colouring render() ends with, in parts: beginColouring() once the
-    // frame is prepared, then continueColouring() until it returns true,
+    // The colouring render() ends with, in parts: beginColoring() once the
+    // frame is prepared, then continueColoring() until it returns true,
     // with no prepare() in between (it changes the steps being coloured; a
     // new size ends the colouring unfinished). image() then holds the same
     // picture as render(), valid as long as render()'s.
-    void beginColouring(int limit, const QtPalette &palette);
-    bool continueColouring(const QDeadlineTimer &deadline);
+    void beginColoring(int limit, const QtPalette &palette);
+    bool continueColoring(const QDeadlineTimer &deadline);
     const QImage &image() const { return m_image; }
 
     // Count of pixel (x, y) at 'limit', valid for limits up to the highest
@@ -123,7 +123,7 @@ private:
     bool collectOrbits(const QDeadlineTimer &deadline);
     bool iterate(const QDeadlineTimer &deadline);
     void appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n);
-    void colourRange(std::size_t from, std::size_t to);
+    void colorRange(std::size_t from, std::size_t to);
     static constexpr std::size_t SlicePixels = std::size_t(1) << 16; // pixels between deadline checks
 
     QSize m_size;
@@ -136,8 +136,8 @@ private:
     // limit up to m_steps + 1.
     LargeBuffer m_escape;
     std::vector<QRgb> m_colors;      // colour of each stored value at the current limit
-    std::size_t m_colourAt = 0;      // the next pixel to colour
-    std::size_t m_colourEnd = 0;     // the pixels to colour; none once done
+    std::size_t m_colorAt = 0;      // the next pixel to colour
+    std::size_t m_colorEnd = 0;     // the pixels to colour; none once done
     // Orbits of the pending pixels, in blocks allocated as the list grows and
     // freed as it shrinks, so it holds little more than it needs.
     std::vector<LargeBuffer> m_blocks;

@@ -100,8 +100,8 @@ FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
             return Progress::Done;
         QtPalette &palette = m_animation.palette();
         palette.setSize(limit);
-        m_fractal.beginColouring(limit, palette);
-        m_stage = Stage::Colouring;
+        m_fractal.beginColoring(limit, palette);
+        m_stage = Stage::Coloring;
         m_frameSize = size;
         m_frameIterations = limit;
         m_frameComplete = false;
@@ -110,8 +110,8 @@ FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
             return Progress::More;
         Q_FALLTHROUGH();
     }
-    case Stage::Colouring:
-        if (!m_fractal.continueColouring(deadline))
+    case Stage::Coloring:
+        if (!m_fractal.continueColoring(deadline))
             return Progress::More;
         m_stage = Stage::Presenting;
         m_frameComplete = true;
@@ -185,11 +185,11 @@ void FramePipeline::cannotShow()
 
 const QImage &FramePipeline::frame()
 {
-    if (m_stage == Stage::Colouring && m_frameSize == imageSize()) {
+    if (m_stage == Stage::Coloring && m_frameSize == imageSize()) {
         // Rare (a paint of the view's own while a frame is being coloured):
         // the frame is finished now, so that the paint shows it whole.
         try {
-            m_fractal.continueColouring(QDeadlineTimer(QDeadlineTimer::Forever));
+            m_fractal.continueColoring(QDeadlineTimer(QDeadlineTimer::Forever));
             m_stage = Stage::Presenting;
             m_frameComplete = true;
         } catch (const std::bad_alloc &) {

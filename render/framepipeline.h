@@ -75,10 +75,10 @@ private:
     static QSize halved(const QSize &size, int times);
     void report(const QString &line);
 
-    // Idle: no frame under way; Colouring: the frame's escape steps are
+    // Idle: no frame under way; Coloring: the frame's escape steps are
     // done and its colours are being filled in; Presenting: it is complete,
     // on its way to the screen.
-    enum class Stage { Idle, Colouring, Presenting };
+    enum class Stage { Idle, Coloring, Presenting };
 
     QWidget *m_widget;
     FractalView *m_view;

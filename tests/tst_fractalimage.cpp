@@ -240,7 +240,7 @@ void TestFractalImage::slicedMatchesWhole()
     // A deadline already past: every call does the least it may.
     const QDeadlineTimer expired(0);
     int slicedCount = 0;
-    int colouredInParts = 0;
+    int coloredInParts = 0;
     for (int limit = FractalAnimation::FirstLimit; limit <= FractalAnimation::LastLimit; limit += 7) {
         int calls = 1;
         while (!sliced.prepare(size, limit, expired)) {
@@ -256,16 +256,16 @@ void TestFractalImage::slicedMatchesWhole()
         const QImage expected = whole.render(size, limit, palette).copy();
         // Prepared: what is left is the colouring, cut as finely as it goes.
         QVERIFY(sliced.prepare(size, limit, expired));
-        sliced.beginColouring(limit, palette);
+        sliced.beginColoring(limit, palette);
         int parts = 1;
-        while (!sliced.continueColouring(expired))
+        while (!sliced.continueColoring(expired))
             QVERIFY2(parts++ < 100000, "no headway");
-        colouredInParts += parts > 1;
+        coloredInParts += parts > 1;
         if (sliced.image() != expected)
             QFAIL(qPrintable(QStringLiteral("pixels differ at limit %1").arg(limit)));
     }
     QCOMPARE(slicedCount, slicedFrames);
-    QVERIFY(colouredInParts > 0);
+    QVERIFY(coloredInParts > 0);
 }
 
 void TestFractalImage::survivesFailedAllocation_data()

@@ -26,8 +26,8 @@ private slots:
     void sizeHints();
     void drawsTheComputedImage_data();
     void drawsTheComputedImage();
-    void paintDuringColouring_data() { backends(); }
-    void paintDuringColouring();
+    void paintDuringColoring_data() { backends(); }
+    void paintDuringColoring();
     void resizeWhilePresenting_data() { backends(); }
     void resizeWhilePresenting();
 
@@ -180,7 +180,7 @@ void TestFractalViews::drawsTheComputedImage()
 
 // A paint of Qt's own while the next frame is being coloured (an expose)
 // shows one whole frame, never a mix of two.
-void TestFractalViews::paintDuringColouring()
+void TestFractalViews::paintDuringColoring()
 {
     QFETCH(QString, backend);
     View view(backend);
@@ -192,15 +192,15 @@ void TestFractalViews::paintDuringColouring()
     QString why;
     QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
 
-    QVERIFY(waitForColouring(view.pipeline()));
-    const int colouring = FramePipelineProbe::frameIterations(view.pipeline());
+    QVERIFY(waitForColoring(view.pipeline()));
+    const int coloring = FramePipelineProbe::frameIterations(view.pipeline());
     view.widget->repaint();
     const QImage picture = view.screen();
     const QSize pixels = devicePixels(size);
-    QVERIFY2(picture == firstCycleFrame(pixels, limit) || picture == firstCycleFrame(pixels, colouring),
-             qPrintable(QStringLiteral("neither frame %1 nor %2").arg(limit).arg(colouring)));
+    QVERIFY2(picture == firstCycleFrame(pixels, limit) || picture == firstCycleFrame(pixels, coloring),
+             qPrintable(QStringLiteral("neither frame %1 nor %2").arg(limit).arg(coloring)));
     // And the frames go on.
-    QVERIFY2(view.showsItsFrame(colouring, &limit, &why), qPrintable(why));
+    QVERIFY2(view.showsItsFrame(coloring, &limit, &why), qPrintable(why));
 }
 
 // A new size that lands while a complete frame is on its way to the screen:

@@ -136,7 +136,7 @@ void TestFramePipeline::animationMovesWithFramesShown()
     // A restart asked for while a frame is under way: the frame after it is
     // the cycle's first.
     FramePipelineProbe::setSliceMs(*view.pipeline(), 0);
-    QVERIFY(waitForColouring(*view.pipeline()));
+    QVERIFY(waitForColoring(*view.pipeline()));
     view.pipeline()->restartCycle();
     const int shown = view.limits.size();
     QTRY_VERIFY(view.limits.size() >= shown + 2);

@@ -41,9 +41,9 @@ public:
     static QSize shownSize(const FramePipeline &pipeline) { return pipeline.m_shownSize; }
     // The limit of the frame under way, or of the last one.
     static int frameIterations(const FramePipeline &pipeline) { return pipeline.m_frameIterations; }
-    static bool isColouring(const FramePipeline &pipeline)
+    static bool isColoring(const FramePipeline &pipeline)
     {
-        return pipeline.m_stage == FramePipeline::Stage::Colouring;
+        return pipeline.m_stage == FramePipeline::Stage::Coloring;
     }
     static bool isPresenting(const FramePipeline &pipeline)
     {
@@ -71,18 +71,18 @@ inline bool waitForFrame(const FramePipeline &pipeline, int after = 0)
 // Turns the event loop until the pipeline is part-way through colouring a
 // frame, a slice or more into it (its first slice may colour nothing); false
 // after ten seconds. With slices of 0 ms, each colours 65536 pixels.
-inline bool waitForColouring(FramePipeline &pipeline)
+inline bool waitForColoring(FramePipeline &pipeline)
 {
     const QDeadlineTimer deadline(10000);
     for (;;) {
-        while (!FramePipelineProbe::isColouring(pipeline)) {
+        while (!FramePipelineProbe::isColoring(pipeline)) {
             if (deadline.hasExpired())
                 return false;
             pipeline.requestFrame();
             QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();
-        if (FramePipelineProbe::isColouring(pipeline))
+        if (FramePipelineProbe::isColoring(pipeline))
             return true;
     }
 }

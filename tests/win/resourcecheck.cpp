@@ -304,10 +304,10 @@ void checkIcons(HMODULE module)
         HICON handle = data ? CreateIconFromResourceEx(data, dataSize, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR)
                             : nullptr;
         ICONINFO info = {};
-        BITMAP colour = {};
+        BITMAP color = {};
         const bool made = handle && GetIconInfo(handle, &info) && info.hbmColor
-            && GetObjectW(info.hbmColor, sizeof colour, &colour);
-        expect(made && colour.bmWidth == expected.side && colour.bmHeight == expected.side,
+            && GetObjectW(info.hbmColor, sizeof color, &color);
+        expect(made && color.bmWidth == expected.side && color.bmHeight == expected.side,
                label + ": makes an icon of its size");
         if (info.hbmColor)
             DeleteObject(info.hbmColor);
