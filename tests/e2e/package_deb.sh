@@ -11,12 +11,14 @@
 source "$(dirname "$0")/lib.sh"
 
 version=${VORLUNA_VERSION:?project version}
-changelog_version=$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)
-[ "$changelog_version" = "$version" ] \
-    || fail "debian/changelog's last entry is $changelog_version, CMakeLists.txt's project version $version"
+# The package's version is the project's with a Debian revision: 1.0.0-1.
+debian_version=$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)
+[[ $debian_version =~ ^(.*)-[0-9][^-]*$ ]] && [ "${BASH_REMATCH[1]}" = "$version" ] \
+    || fail "debian/changelog's last entry is $debian_version, not CMakeLists.txt's project version $version with a Debian revision"
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 packages=$(cd "$BIN/.." && pwd)/packages
-deb=$packages/vorluna_${version}_amd64.deb
-dbgsym=$packages/vorluna-dbgsym_${version}_amd64.deb
+deb=$packages/vorluna_${debian_version}_$arch.deb
+dbgsym=$packages/vorluna-dbgsym_${debian_version}_$arch.deb
 [ -f "$deb" ] || fail "$deb not found (made by the package_make test)"
 [ -f "$dbgsym" ] || fail "$dbgsym not found (made by the package_make test)"
 
@@ -65,7 +67,7 @@ echo "ok the package holds exactly the install layout and its documentation"
 
 # --- the control file -----------------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package) $(field Version) $(field Architecture)" = "vorluna $version amd64" ] \
+[ "$(field Package) $(field Version) $(field Architecture)" = "vorluna $debian_version $arch" ] \
     || fail "package, version, architecture: $(field Package) $(field Version) $(field Architecture)"
 [ "$(field Recommends)" = "xscreensaver | xsecurelock" ] || fail "Recommends: $(field Recommends)"
 [ "$(field Suggests)" = qtwayland5 ] || fail "Suggests: $(field Suggests)"
@@ -88,8 +90,8 @@ gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
 # gzip -n: no file name, no time stamp (bytes 4 to 7 zero, flag byte without FNAME).
 [ "$(od -An -tx1 -j3 -N5 "$doc/changelog.gz" | tr -d ' ')" = 0000000000 ] \
     || fail "changelog.gz keeps a name or a time stamp"
-[ "$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version" ] \
-    || fail "the changelog's last entry is not version $version"
+[ "$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$debian_version" ] \
+    || fail "the changelog's last entry is not version $debian_version"
 echo "ok copyright and changelog"
 
 # --- the symbols ----------------------------------------------------------------
@@ -109,7 +111,7 @@ readelf -S "$debug" >"$WORK/debug.sections" 2>/dev/null
 grep -q '\.debug_info' "$WORK/debug.sections" || fail "the debug file has no debug information"
 nm -C "$debug" >"$WORK/symbols" || fail "nm cannot read the debug file"
 grep -q ' FractalImage::' "$WORK/symbols" || fail "the debug file lacks FractalImage's symbols"
-[ "$(dpkg-deb -f "$dbgsym" Depends)" = "vorluna (= $version)" ] || fail "-dbgsym Depends: $(dpkg-deb -f "$dbgsym" Depends)"
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "vorluna (= $debian_version)" ] || fail "-dbgsym Depends: $(dpkg-deb -f "$dbgsym" Depends)"
 echo "ok the -dbgsym package holds the program's symbols (build ID $id)"
 
 # --- the autopkgtests ------------------------------------------------------------
