@@ -64,6 +64,7 @@ fi
 # --- this machine's frames --------------------------------------------------
 # A build of its own, so that another configuration's flags cannot leak in.
 echo "== $host_arch build ($(elapsed))"
+mkdir -p build-cross
 cmake -S . -B build-cross/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON \
     -DVORLUNA_BUILD_BENCHMARKS=OFF ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} \
     >build-cross/host.log 2>&1 || { cat build-cross/host.log; fail "cmake failed"; }
