@@ -33,15 +33,16 @@ elapsed() { echo "$((SECONDS - started)) s"; }
 
 ./tools/install-deps.sh build cross
 
-# The processor: this one's own (amd64 runs i386 too), or qemu-user's
-# emulation through binfmt_misc, which runs the chroot's programs, and
-# debootstrap's second stage, as if they were native.
+# The processor: this one's own (amd64 runs i386 where the kernel has its
+# 32-bit support), or qemu-user's emulation through binfmt_misc, which runs
+# the chroot's programs, and debootstrap's second stage, as if they were
+# native.
 host_arch=$(dpkg --print-architecture)
 personality=()
-case $host_arch:$arch in
-"$arch":"$arch") qemu= ;;
-amd64:i386) qemu= personality=(setarch i686) ;;
-*)
+# As Debian's build machines do, a 32-bit x86 chroot says i686 to uname.
+[ "$arch" = i386 ] && personality=(setarch i686)
+qemu=
+if ! arch-test -n "$arch" >/dev/null 2>&1; then
     case $arch in
     arm64) qemu=aarch64 ;;
     armhf | armel) qemu=arm ;;
@@ -50,8 +51,7 @@ amd64:i386) qemu= personality=(setarch i686) ;;
     amd64) qemu=x86_64 ;;
     *) qemu=$arch ;;
     esac
-    ;;
-esac
+fi
 if [ -n "$qemu" ]; then
     [ -e "/usr/libexec/qemu-binfmt/$qemu-binfmt-P" ] || [ -e "/usr/bin/qemu-$qemu-static" ] \
         || fail "qemu-user-static has no emulator for $arch ($qemu)"
