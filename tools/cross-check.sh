@@ -56,6 +56,14 @@ if [ -n "$qemu" ]; then
     [ -e "/usr/libexec/qemu-binfmt/$qemu-binfmt-P" ] || [ -e "/usr/bin/qemu-$qemu-static" ] \
         || fail "qemu-user-static has no emulator for $arch ($qemu)"
     [ -e /proc/sys/fs/binfmt_misc/status ] || as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    if [ ! -e "/proc/sys/fs/binfmt_misc/qemu-$qemu" ] && [ "$qemu" = i386 ]; then
+        # qemu-user-static leaves its host's own 32-bit sibling out of the
+        # formats it registers; a kernel without 32-bit x86 support needs it.
+        magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+        mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+        echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" | as_root tee /proc/sys/fs/binfmt_misc/register >/dev/null \
+            || fail "cannot register qemu-i386 with binfmt_misc"
+    fi
     [ -e "/proc/sys/fs/binfmt_misc/qemu-$qemu" ] || as_root update-binfmts --enable "qemu-$qemu" \
         || fail "cannot register qemu-$qemu with binfmt_misc"
     grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$qemu" || fail "binfmt_misc's qemu-$qemu is disabled"

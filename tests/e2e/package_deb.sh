@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The Debian packages that package_make made with dpkg-buildpackage: their
-# version is the project's; lintian --pedantic finds nothing; the package
-# holds exactly the Linux install layout and Debian's documentation files,
-# and its -dbgsym the program's symbols; its control file names the
+# version is the project's with a Debian revision; lintian --pedantic finds
+# nothing; the package holds exactly the Linux install layout, Debian's
+# documentation files and its lintian overrides, and its -dbgsym the
+# program's symbols; its control file names the
 # desktop-OpenGL Qt and exactly the checked Depends (package_deb.depends);
 # unpacked, its program passes the autopkgtests of debian/tests, and its
 # XScreenSaver hack shows an exact frame of the animation inside a host
@@ -49,8 +50,11 @@ d ./usr/share/applications/screensavers/
 - ./usr/share/applications/screensavers/vorluna.desktop
 d ./usr/share/doc/
 d ./usr/share/doc/vorluna/
-- ./usr/share/doc/vorluna/changelog.gz
+- ./usr/share/doc/vorluna/changelog.Debian.gz
 - ./usr/share/doc/vorluna/copyright
+d ./usr/share/lintian/
+d ./usr/share/lintian/overrides/
+- ./usr/share/lintian/overrides/vorluna
 d ./usr/share/man/
 d ./usr/share/man/man6/
 - ./usr/share/man/man6/vorluna.6x.gz
@@ -86,11 +90,11 @@ doc=$WORK/root/usr/share/doc/vorluna
 head -n1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     || fail "copyright is not in the machine-readable format"
 grep -qx 'License: GPL-3+' "$doc/copyright" || fail "copyright names no GPL-3+ licence"
-gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
+gzip -t "$doc/changelog.Debian.gz" || fail "changelog.Debian.gz is no gzip file"
 # gzip -n: no file name, no time stamp (bytes 4 to 7 zero, flag byte without FNAME).
-[ "$(od -An -tx1 -j3 -N5 "$doc/changelog.gz" | tr -d ' ')" = 0000000000 ] \
-    || fail "changelog.gz keeps a name or a time stamp"
-[ "$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$debian_version" ] \
+[ "$(od -An -tx1 -j3 -N5 "$doc/changelog.Debian.gz" | tr -d ' ')" = 0000000000 ] \
+    || fail "changelog.Debian.gz keeps a name or a time stamp"
+[ "$(gzip -dc "$doc/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)" = "$debian_version" ] \
     || fail "the changelog's last entry is not version $debian_version"
 echo "ok copyright and changelog"
 
