@@ -11,6 +11,7 @@
 #include <vector>
 
 #ifdef Q_OS_LINUX
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -301,6 +302,16 @@ void TestFractalImage::survivesFailedAllocation()
     rlimit tight = saved;
     tight.rlim_cur = held + rlim_t(headroomMB) * 1024 * 1024;
     QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    // A user-mode emulator (qemu-user) accepts the limit but keeps it from
+    // the kernel, whose limit would bind the emulator itself: then a mapping
+    // far beyond it is granted.
+    const std::size_t beyond = std::size_t(headroomMB + 256) << 20;
+    void *const probe = mmap(nullptr, beyond, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe != MAP_FAILED) {
+        munmap(probe, beyond);
+        QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+        QSKIP("the address-space limit is not enforced here (a user-mode emulator keeps it from the kernel)");
+    }
     int thrownAt = 0;
     try {
         for (int limit = 10; limit <= failsAt; ++limit) {

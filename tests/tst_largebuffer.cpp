@@ -96,8 +96,16 @@ void TestLargeBuffer::storage()
     QCOMPARE(buffer.data() == nullptr, bytes == 0);
     const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());
     QCOMPARE(address % 64, std::uintptr_t(0));
-    if (isMapping(bytes))
+    if (isMapping(bytes)) {
         QCOMPARE(address % LargeBuffer::HugePage, std::uintptr_t(0));
+#ifdef __linux__
+        // The mapping ends with the system's page that holds the last byte:
+        // what was mapped beyond it for the alignment is given back.
+        const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        const std::uintptr_t end = (address + bytes + page - 1) / page * page;
+        QVERIFY2(!pageMapped(reinterpret_cast<const void *>(end)), "the page after the buffer's last is mapped");
+#endif
+    }
     fill(buffer, 0x5a);
     if (bytes > 0)
         QCOMPARE(buffer.as<unsigned char>()[bytes - 1], static_cast<unsigned char>(0x5a));

@@ -10,6 +10,7 @@
 #   windows  tools/deps/windows: the Windows build (tools/build-windows.sh)
 #   release  tools/deps/release: the release packages (tools/release.sh)
 #   qt6      tools/deps/qt6: the Qt 6 build (tools/test.sh, tools/run.sh --qt6)
+#   cross    tools/deps/cross: the check on another architecture (tools/cross-check.sh)
 #   --list   prints the packages, one a line, and installs nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ if [ "${1:-}" = --list ]; then
     list=1
     shift
 fi
-[ $# -gt 0 ] || { echo "usage: tools/install-deps.sh [--list] build|run|test|windows|release|qt6..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: tools/install-deps.sh [--list] build|run|test|windows|release|qt6|cross..." >&2; exit 2; }
 
 # build_depends: the packages of debian/control's Build-Depends, the first of
 # each set of alternatives, without versions or build profiles; debhelper for
@@ -35,8 +36,8 @@ packages=()
 for purpose in "$@"; do
     case $purpose in
     build) mapfile -t -O ${#packages[@]} packages < <(build_depends) ;;
-    run | test | windows | release | qt6) mapfile -t -O ${#packages[@]} packages < <(sed 's/#.*//; s/[[:space:]]//g' "tools/deps/$purpose" | grep .) ;;
-    *) echo "install-deps.sh: no purpose '$purpose' (build, run, test, windows, release, qt6)" >&2; exit 2 ;;
+    run | test | windows | release | qt6 | cross) mapfile -t -O ${#packages[@]} packages < <(sed 's/#.*//; s/[[:space:]]//g' "tools/deps/$purpose" | grep .) ;;
+    *) echo "install-deps.sh: no purpose '$purpose' (build, run, test, windows, release, qt6, cross)" >&2; exit 2 ;;
     esac
 done
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')

@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Makes a release into dist/ (or the folder given): the Debian packages
-# vorluna_VERSION_amd64.deb and vorluna-dbgsym_VERSION_amd64.deb (built with
-# dpkg-buildpackage from debian/, its unit tests run), the Windows zip
+# vorluna_DEBVERSION_amd64.deb and vorluna-dbgsym_DEBVERSION_amd64.deb (built
+# with dpkg-buildpackage from debian/, its unit tests run), the Windows zip
 # vorluna-VERSION-windows-x64.zip and installer vorluna-VERSION-setup.exe,
-# the source vorluna-VERSION-source.tar.xz, and SHA256SUMS.
+# the source vorluna-VERSION-source.tar.xz, the Debian source package made
+# from it (vorluna_DEBVERSION.dsc, vorluna_DEBVERSION.debian.tar.xz and the
+# source as vorluna_VERSION.orig.tar.xz), and SHA256SUMS. DEBVERSION is
+# VERSION with the Debian revision, as debian/changelog has it (1.0.0-1).
 # Usage: tools/release.sh [--allow-dirty] [DIST]
 #
-# Everything is built afresh from the committed tree; the Debian packages
-# must pass lintian --pedantic without a tag. Same tree, same bytes: every
+# Everything is built afresh from the committed tree; the Debian packages,
+# binary and source, must pass lintian --pedantic without a tag. Same tree, same bytes: every
 # time stamp is the date of the last entry of debian/changelog
 # (SOURCE_DATE_EPOCH), which also goes into the Windows program's header.
 set -euo pipefail
@@ -39,9 +42,9 @@ rm -rf build-release
 ./tools/build-windows.sh build-release/windows -DBUILD_TESTING=OFF >/dev/null
 
 packaging/make-dist.sh build-release/windows/bin "$dist" >/dev/null
-for deb in "$dist"/vorluna_*_amd64.deb "$dist"/vorluna-dbgsym_*_amd64.deb; do
-    tags=$(lintian --pedantic "$deb") || fail "lintian fails on $deb: $tags"
-    [ -z "$tags" ] || fail "lintian --pedantic reports on $deb: $tags"
+for package in "$dist"/vorluna_*_amd64.deb "$dist"/vorluna-dbgsym_*_amd64.deb "$dist"/vorluna_*.dsc; do
+    tags=$(lintian --pedantic "$package") || fail "lintian fails on $package: $tags"
+    [ -z "$tags" ] || fail "lintian --pedantic reports on $package: $tags"
 done
 echo "Release files in $dist:"
 cat "$dist/SHA256SUMS"

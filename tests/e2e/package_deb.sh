@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # The Debian packages that package_make made with dpkg-buildpackage: their
-# version is the project's; lintian --pedantic finds nothing; the package
-# holds exactly the Linux install layout and Debian's documentation files,
-# and its -dbgsym the program's symbols; its control file names the
+# version is the project's with a Debian revision; lintian --pedantic finds
+# nothing; the package holds exactly the Linux install layout, Debian's
+# documentation files and its lintian overrides, and its -dbgsym the
+# program's symbols; its control file names the
 # desktop-OpenGL Qt and exactly the checked Depends (package_deb.depends);
 # unpacked, its program passes the autopkgtests of debian/tests, and its
 # XScreenSaver hack shows an exact frame of the animation inside a host
@@ -11,12 +12,14 @@
 source "$(dirname "$0")/lib.sh"
 
 version=${VORLUNA_VERSION:?project version}
-changelog_version=$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)
-[ "$changelog_version" = "$version" ] \
-    || fail "debian/changelog's last entry is $changelog_version, CMakeLists.txt's project version $version"
+# The package's version is the project's with a Debian revision: 1.0.0-1.
+debian_version=$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)
+[[ $debian_version =~ ^(.*)-[0-9][^-]*$ ]] && [ "${BASH_REMATCH[1]}" = "$version" ] \
+    || fail "debian/changelog's last entry is $debian_version, not CMakeLists.txt's project version $version with a Debian revision"
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 packages=$(cd "$BIN/.." && pwd)/packages
-deb=$packages/vorluna_${version}_amd64.deb
-dbgsym=$packages/vorluna-dbgsym_${version}_amd64.deb
+deb=$packages/vorluna_${debian_version}_$arch.deb
+dbgsym=$packages/vorluna-dbgsym_${debian_version}_$arch.deb
 [ -f "$deb" ] || fail "$deb not found (made by the package_make test)"
 [ -f "$dbgsym" ] || fail "$dbgsym not found (made by the package_make test)"
 
@@ -47,8 +50,11 @@ d ./usr/share/applications/screensavers/
 - ./usr/share/applications/screensavers/vorluna.desktop
 d ./usr/share/doc/
 d ./usr/share/doc/vorluna/
-- ./usr/share/doc/vorluna/changelog.gz
+- ./usr/share/doc/vorluna/changelog.Debian.gz
 - ./usr/share/doc/vorluna/copyright
+d ./usr/share/lintian/
+d ./usr/share/lintian/overrides/
+- ./usr/share/lintian/overrides/vorluna
 d ./usr/share/man/
 d ./usr/share/man/man6/
 - ./usr/share/man/man6/vorluna.6x.gz
@@ -65,7 +71,7 @@ echo "ok the package holds exactly the install layout and its documentation"
 
 # --- the control file -----------------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package) $(field Version) $(field Architecture)" = "vorluna $version amd64" ] \
+[ "$(field Package) $(field Version) $(field Architecture)" = "vorluna $debian_version $arch" ] \
     || fail "package, version, architecture: $(field Package) $(field Version) $(field Architecture)"
 [ "$(field Recommends)" = "xscreensaver | xsecurelock" ] || fail "Recommends: $(field Recommends)"
 [ "$(field Suggests)" = qtwayland5 ] || fail "Suggests: $(field Suggests)"
@@ -84,12 +90,12 @@ doc=$WORK/root/usr/share/doc/vorluna
 head -n1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     || fail "copyright is not in the machine-readable format"
 grep -qx 'License: GPL-3+' "$doc/copyright" || fail "copyright names no GPL-3+ licence"
-gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
+gzip -t "$doc/changelog.Debian.gz" || fail "changelog.Debian.gz is no gzip file"
 # gzip -n: no file name, no time stamp (bytes 4 to 7 zero, flag byte without FNAME).
-[ "$(od -An -tx1 -j3 -N5 "$doc/changelog.gz" | tr -d ' ')" = 0000000000 ] \
-    || fail "changelog.gz keeps a name or a time stamp"
-[ "$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version" ] \
-    || fail "the changelog's last entry is not version $version"
+[ "$(od -An -tx1 -j3 -N5 "$doc/changelog.Debian.gz" | tr -d ' ')" = 0000000000 ] \
+    || fail "changelog.Debian.gz keeps a name or a time stamp"
+[ "$(gzip -dc "$doc/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)" = "$debian_version" ] \
+    || fail "the changelog's last entry is not version $debian_version"
 echo "ok copyright and changelog"
 
 # --- the symbols ----------------------------------------------------------------
@@ -109,7 +115,7 @@ readelf -S "$debug" >"$WORK/debug.sections" 2>/dev/null
 grep -q '\.debug_info' "$WORK/debug.sections" || fail "the debug file has no debug information"
 nm -C "$debug" >"$WORK/symbols" || fail "nm cannot read the debug file"
 grep -q ' FractalImage::' "$WORK/symbols" || fail "the debug file lacks FractalImage's symbols"
-[ "$(dpkg-deb -f "$dbgsym" Depends)" = "vorluna (= $version)" ] || fail "-dbgsym Depends: $(dpkg-deb -f "$dbgsym" Depends)"
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "vorluna (= $debian_version)" ] || fail "-dbgsym Depends: $(dpkg-deb -f "$dbgsym" Depends)"
 echo "ok the -dbgsym package holds the program's symbols (build ID $id)"
 
 # --- the autopkgtests ------------------------------------------------------------
