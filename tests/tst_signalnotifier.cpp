@@ -2,9 +2,13 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/signalnotifier.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +44,48 @@ const OwnHandler ownHandlers[] = {
     {SIGUSR1, 4, recordD},
 };
 
+// What a child process exits with when it outlives what should have ended it.
+constexpr int Survived = 42;
+
+// Runs body in a child process of its own (the handlers' state is the
+// process's) and returns its exit code, minus the signal that ended it, or
+// -1000 when it still runs 20 s later (it is killed then). The child exits
+// with Survived once body returns.
+int runInChild(const std::function<void()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(Survived);
+    }
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > 20000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1000;
+        }
+        ::usleep(10000);
+    }
+    // The child wrote into the pipe it shares with this process: what it
+    // left there is read now, so that no later test sees it.
+    {
+        SignalNotifier drain;
+        QCoreApplication::processEvents();
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// One pass of the event loop, as the program's first.
+void firstPass()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 // The signals arrive as Qt signals on the event loop, each as what it means,
@@ -53,6 +99,10 @@ private slots:
     void delivers_data();
     void delivers();
     void deliversWhatCameFirst();
+    void endsBeforeTheLoop_data();
+    void endsBeforeTheLoop();
+    void deadline_data();
+    void deadline();
     void handlersOutliveTheNotifier();
     void releaseRestoresEachOwnHandler();
 };
@@ -73,6 +123,8 @@ void TestSignalNotifier::delivers()
     QFETCH(bool, terminates);
     SignalNotifier notifier;
     QVERIFY(notifier.isActive());
+    // Before the loop a terminating signal would end this program.
+    QTRY_VERIFY(SignalNotifier::loopRuns());
     QSignalSpy termination(&notifier, &SignalNotifier::terminationRequested);
     QSignalSpy restart(&notifier, &SignalNotifier::restartRequested);
 
@@ -86,17 +138,95 @@ void TestSignalNotifier::delivers()
 }
 
 // main() catches the signals before Qt is up and makes the notifier later: a
-// signal in between is acted on once the event loop runs.
+// SIGUSR1 in between is acted on once the event loop runs.
 void TestSignalNotifier::deliversWhatCameFirst()
 {
+    SignalNotifier::releaseSignals();
     QVERIFY(SignalNotifier::catchSignals());
-    QCOMPARE(std::raise(SIGTERM), 0);
+    QVERIFY(!SignalNotifier::loopRuns());
     QCOMPARE(std::raise(SIGUSR1), 0);
     SignalNotifier notifier;
     QSignalSpy termination(&notifier, &SignalNotifier::terminationRequested);
     QSignalSpy restart(&notifier, &SignalNotifier::restartRequested);
-    QTRY_COMPARE(termination.count(), 1);
-    QCOMPARE(restart.count(), 1);
+    QTRY_COMPARE(restart.count(), 1);
+    QCOMPARE(termination.count(), 0);
+}
+
+void TestSignalNotifier::endsBeforeTheLoop_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("withNotifier");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("SIGTERM") << SIGTERM << false << SignalNotifier::QuitExitCode;
+    QTest::newRow("SIGINT") << SIGINT << false << SignalNotifier::QuitExitCode;
+    QTest::newRow("SIGHUP") << SIGHUP << false << SignalNotifier::QuitExitCode;
+    QTest::newRow("SIGTERM, notifier made") << SIGTERM << true << SignalNotifier::QuitExitCode;
+    QTest::newRow("SIGUSR1") << SIGUSR1 << false << Survived;
+}
+
+// Start-up may block for good (an X server that has stopped answering),
+// where no loop would ever read the pipe: a terminating signal ends the
+// process itself, SIGUSR1 waits for the loop.
+void TestSignalNotifier::endsBeforeTheLoop()
+{
+    QFETCH(int, number);
+    QFETCH(bool, withNotifier);
+    QFETCH(int, exitCode);
+    QCOMPARE(runInChild([number, withNotifier] {
+                 SignalNotifier::releaseSignals();
+                 SignalNotifier::catchSignals();
+                 SignalNotifier::quitWithinDeadline();
+                 if (withNotifier)
+                     new SignalNotifier(QCoreApplication::instance());
+                 std::raise(number);
+             }),
+             exitCode);
+}
+
+void TestSignalNotifier::deadline_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("loopQuits");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("loop held") << SIGTERM << 1 << false << SignalNotifier::QuitExitCode;
+    QTest::newRow("loop held, SIGHUP") << SIGHUP << 1 << false << SignalNotifier::QuitExitCode;
+    // Every signal of a storm must not set the deadline back.
+    QTest::newRow("loop held, a storm") << SIGTERM << 100 << false << SignalNotifier::QuitExitCode;
+    // The normal end runs on past the deadline, as long as it likes.
+    QTest::newRow("loop quits") << SIGTERM << 1 << true << Survived;
+    QTest::newRow("loop held, SIGUSR1") << SIGUSR1 << 1 << false << Survived;
+}
+
+// Once the loop runs, a terminating signal goes to it; where the loop does
+// not quit within the deadline (held by a driver or the X server) the process
+// ends there. A loop that quits keeps its normal end.
+void TestSignalNotifier::deadline()
+{
+    QFETCH(int, number);
+    QFETCH(int, count);
+    QFETCH(bool, loopQuits);
+    QFETCH(int, exitCode);
+    QCOMPARE(runInChild([number, count, loopQuits] {
+                 SignalNotifier::releaseSignals();
+                 auto *notifier = new SignalNotifier(QCoreApplication::instance());
+                 SignalNotifier::quitWithinDeadline();
+                 if (loopQuits) {
+                     QObject::connect(notifier, &SignalNotifier::terminationRequested, qApp,
+                                      &QCoreApplication::quit);
+                     QTimer::singleShot(0, notifier, [number] { std::raise(number); });
+                     QCoreApplication::exec();
+                     ::usleep(4 * SignalNotifier::DeadlineMilliseconds * 1000);
+                     return;
+                 }
+                 firstPass();
+                 // The loop held for 4 deadlines, or a storm of signals 5 s long.
+                 for (int i = 0; i < count; ++i) {
+                     std::raise(number);
+                     ::usleep(count == 1 ? 4 * SignalNotifier::DeadlineMilliseconds * 1000 : 50000);
+                 }
+             }),
+             exitCode);
 }
 
 // A signal while the program goes down, after the notifier: caught still
@@ -105,6 +235,7 @@ void TestSignalNotifier::handlersOutliveTheNotifier()
 {
     {
         SignalNotifier notifier;
+        QTRY_VERIFY(SignalNotifier::loopRuns());
     }
     QCOMPARE(std::raise(SIGTERM), 0);
     QCOMPARE(std::raise(SIGUSR1), 0);
@@ -128,6 +259,7 @@ void TestSignalNotifier::releaseRestoresEachOwnHandler()
 
     {
         SignalNotifier notifier;
+        QTRY_VERIFY(SignalNotifier::loopRuns());
         QSignalSpy termination(&notifier, &SignalNotifier::terminationRequested);
         QSignalSpy restart(&notifier, &SignalNotifier::restartRequested);
         lastHandler = 0;
