@@ -86,6 +86,8 @@ int PlatformStartup::endAtOnce(int code)
     // up fontconfig just to tear it down. The X server destroys the windows
     // as the connection closes.
 #ifdef VORLUNA_LEAK_CHECK
+    // A signal's deadline would cut the check short.
+    SignalNotifier::cancelDeadline();
     // Everything still live is reachable from main's frame: what is reported
     // was lost on the way.
     __lsan_do_leak_check();

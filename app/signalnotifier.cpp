@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <iterator>
@@ -35,27 +36,29 @@ timer_t deadline;
 bool hasDeadline = false;
 volatile std::sig_atomic_t deadlineWanted = 0;
 
-// Arms the deadline unless it is armed already: a storm of signals must not
-// keep pushing it back.
-void armDeadline()
+bool deadlineRuns()
 {
-    if (!hasDeadline || !deadlineWanted)
-        return;
     struct itimerspec left = {};
-    if (::timer_gettime(deadline, &left) != 0 || left.it_value.tv_sec != 0 || left.it_value.tv_nsec != 0)
+    return hasDeadline && ::timer_gettime(deadline, &left) == 0
+        && (left.it_value.tv_sec != 0 || left.it_value.tv_nsec != 0);
+}
+
+void setDeadline(int milliseconds)
+{
+    if (!hasDeadline)
         return;
     struct itimerspec at = {};
-    at.it_value.tv_sec = SignalNotifier::DeadlineMilliseconds / 1000;
-    at.it_value.tv_nsec = long(SignalNotifier::DeadlineMilliseconds % 1000) * 1000000L;
+    at.it_value.tv_sec = milliseconds / 1000;
+    at.it_value.tv_nsec = long(milliseconds % 1000) * 1000000L;
     ::timer_settime(deadline, 0, &at, nullptr);
 }
 
-void disarmDeadline()
+// The loop has quit by itself: the normal end follows, and gets the longer
+// time (a deadline only runs where a signal set it).
+void loopQuit()
 {
-    if (hasDeadline) {
-        const struct itimerspec never = {};
-        ::timer_settime(deadline, 0, &never, nullptr);
-    }
+    if (deadlineRuns())
+        setDeadline(SignalNotifier::TeardownMilliseconds);
 }
 
 extern "C" void onSignal(int number)
@@ -69,7 +72,9 @@ extern "C" void onSignal(int number)
         // nothing to tear down yet.
         if (!eventLoopStarted)
             ::_exit(SignalNotifier::QuitExitCode);
-        armDeadline();
+        // Set once: a storm of signals must not keep pushing it back.
+        if (deadlineWanted && !deadlineRuns())
+            setDeadline(SignalNotifier::DeadlineMilliseconds);
     }
     const unsigned char byte = static_cast<unsigned char>(number);
     // A full pipe already holds enough to act on: the byte may be dropped.
@@ -104,6 +109,9 @@ bool SignalNotifier::catchSignals()
         event.sigev_signo = SIGALRM;
         hasDeadline = ::timer_create(CLOCK_MONOTONIC, &event, &deadline) == 0;
     }
+    // The exit handlers run in the reverse order of their registration: this
+    // one before the sanitizer build's leak check, registered before main.
+    [[maybe_unused]] static const bool cancelsAtExit = std::atexit(cancelDeadline) == 0;
     struct sigaction alarmAction = {};
     alarmAction.sa_sigaction = onDeadline;
     sigemptyset(&alarmAction.sa_mask);
@@ -128,7 +136,7 @@ void SignalNotifier::releaseSignals()
     for (std::size_t i = 0; i < std::size(handledSignals); ++i)
         sigaction(handledSignals[i], &previousActions[i], nullptr);
     deadlineWanted = 0;
-    disarmDeadline();
+    cancelDeadline();
     sigaction(SIGALRM, &previousAlarmAction, nullptr);
     // A child process (fork) does not inherit the timer: the next
     // catchSignals() makes it again.
@@ -148,6 +156,14 @@ void SignalNotifier::quitWithinDeadline()
     deadlineWanted = 1;
 }
 
+void SignalNotifier::cancelDeadline()
+{
+    if (hasDeadline) {
+        const struct itimerspec never = {};
+        ::timer_settime(deadline, 0, &never, nullptr);
+    }
+}
+
 SignalNotifier::SignalNotifier(QObject *parent)
     : QObject(parent)
 {
@@ -158,10 +174,8 @@ SignalNotifier::SignalNotifier(QObject *parent)
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalNotifier::readSignals);
     QTimer::singleShot(0, this, [] { eventLoopStarted = 1; });
-    // The loop has quit by itself: what follows is the normal end, which the
-    // deadline must not cut short (a later signal sets it again).
     if (const QCoreApplication *application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, &disarmDeadline);
+        connect(application, &QCoreApplication::aboutToQuit, this, &loopQuit);
 }
 
 SignalNotifier::~SignalNotifier() = default;

@@ -26,8 +26,10 @@ class QSocketNotifier;
 // a program that quits on terminationRequested() also asks for a deadline
 // (quitWithinDeadline()), and when its loop has not quit by then, the
 // process ends there with that code. A loop that quits in time runs the
-// normal end (and the sanitizer build's leak check). SIGUSR1 never ends
-// anything: before the loop runs it waits in the pipe.
+// normal end, which has a longer deadline of its own (deleting a window asks
+// the X server), up to the exit, the sanitizer build's leak check and the
+// saver's immediate end (cancelDeadline()). SIGUSR1 never ends anything:
+// before the loop runs it waits in the pipe.
 class SignalNotifier : public QObject
 {
     Q_OBJECT
@@ -35,8 +37,10 @@ class SignalNotifier : public QObject
 public:
     // The exit code of a quit, and so of a process a signal ends.
     static constexpr int QuitExitCode = 0;
-    // How long the loop has to quit after a terminating signal.
+    // How long the loop has to quit after a terminating signal, and how long
+    // the end of the program then has from the quit to the exit.
     static constexpr int DeadlineMilliseconds = 300;
+    static constexpr int TeardownMilliseconds = 2000;
 
     // Catches the signals from now on; does nothing once they are caught.
     // False when the pipe could not be made: the signals keep the actions
@@ -62,9 +66,13 @@ public:
     static bool loopRuns();
     // From now on a terminating signal that reaches the running loop ends
     // the process DeadlineMilliseconds later unless the application's loop
-    // has quit by then (QCoreApplication::aboutToQuit); a signal after that
-    // quit sets the deadline again.
+    // has quit by then (QCoreApplication::aboutToQuit), and then
+    // TeardownMilliseconds after that quit, unless the deadline is cancelled.
+    // A signal after a quit without a deadline sets one.
     static void quitWithinDeadline();
+    // The program is at its end: nothing of it can block any more. Called
+    // at exit, and before the leak check of an immediate end.
+    static void cancelDeadline();
 
 signals:
     void terminationRequested();

@@ -188,26 +188,37 @@ void TestSignalNotifier::deadline_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("loopQuits");
+    QTest::addColumn<bool>("cancels");
+    QTest::addColumn<int>("heldMilliseconds");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("loop held") << SIGTERM << 1 << false << SignalNotifier::QuitExitCode;
-    QTest::newRow("loop held, SIGHUP") << SIGHUP << 1 << false << SignalNotifier::QuitExitCode;
+    const int quit = SignalNotifier::QuitExitCode;
+    const int beyond = 4 * SignalNotifier::DeadlineMilliseconds;
+    const int beyondTeardown = 2 * SignalNotifier::TeardownMilliseconds;
+    QTest::newRow("loop held") << SIGTERM << 1 << false << false << beyond << quit;
+    QTest::newRow("loop held, SIGHUP") << SIGHUP << 1 << false << false << beyond << quit;
     // Every signal of a storm must not set the deadline back.
-    QTest::newRow("loop held, a storm") << SIGTERM << 100 << false << SignalNotifier::QuitExitCode;
-    // The normal end runs on past the deadline, as long as it likes.
-    QTest::newRow("loop quits") << SIGTERM << 1 << true << Survived;
-    QTest::newRow("loop held, SIGUSR1") << SIGUSR1 << 1 << false << Survived;
+    QTest::newRow("loop held, a storm") << SIGTERM << 100 << false << false << 50 << quit;
+    QTest::newRow("loop held, SIGUSR1") << SIGUSR1 << 1 << false << false << beyond << Survived;
+    // The normal end gets its own, longer time, and none once at its end.
+    QTest::newRow("loop quits, the end takes its time") << SIGTERM << 1 << true << false << beyond << Survived;
+    QTest::newRow("loop quits, the end held") << SIGTERM << 1 << true << false << beyondTeardown << quit;
+    QTest::newRow("loop quits, cancelled at the end") << SIGTERM << 1 << true << true << beyondTeardown << Survived;
 }
 
 // Once the loop runs, a terminating signal goes to it; where the loop does
-// not quit within the deadline (held by a driver or the X server) the process
-// ends there. A loop that quits keeps its normal end.
+// not quit within the deadline (held by a driver or the X server), or the
+// end after it takes too long, the process ends there. (Each run holds the
+// process with a sleep after the signal: after each of a storm's signals,
+// or after the loop has quit.)
 void TestSignalNotifier::deadline()
 {
     QFETCH(int, number);
     QFETCH(int, count);
     QFETCH(bool, loopQuits);
+    QFETCH(bool, cancels);
+    QFETCH(int, heldMilliseconds);
     QFETCH(int, exitCode);
-    QCOMPARE(runInChild([number, count, loopQuits] {
+    QCOMPARE(runInChild([=] {
                  SignalNotifier::releaseSignals();
                  auto *notifier = new SignalNotifier(QCoreApplication::instance());
                  SignalNotifier::quitWithinDeadline();
@@ -216,14 +227,15 @@ void TestSignalNotifier::deadline()
                                       &QCoreApplication::quit);
                      QTimer::singleShot(0, notifier, [number] { std::raise(number); });
                      QCoreApplication::exec();
-                     ::usleep(4 * SignalNotifier::DeadlineMilliseconds * 1000);
+                     if (cancels)
+                         SignalNotifier::cancelDeadline();
+                     ::usleep(heldMilliseconds * 1000);
                      return;
                  }
                  firstPass();
-                 // The loop held for 4 deadlines, or a storm of signals 5 s long.
                  for (int i = 0; i < count; ++i) {
                      std::raise(number);
-                     ::usleep(count == 1 ? 4 * SignalNotifier::DeadlineMilliseconds * 1000 : 50000);
+                     ::usleep(heldMilliseconds * 1000);
                  }
              }),
              exitCode);
