@@ -74,10 +74,9 @@ std::optional<int> PlatformStartup::beforeApplication(int argc, char *argv[])
 
 Launch PlatformStartup::launch()
 {
-    // Only on Windows does Qt cut the default application name at the first
-    // dot; elsewhere the dialogs would name "Vorluna.scr" instead of Vorluna.
-    QCoreApplication::setApplicationName(
-        QCoreApplication::applicationName().section(QLatin1Char('.'), 0, 0));
+    // The dialogs name the product, as on Windows, whatever the executable is
+    // called here: "vorluna" installed, "Vorluna.scr" in the build tree.
+    QCoreApplication::setApplicationName(QStringLiteral("Vorluna"));
     // Signals that came before now are delivered by the first pass of the
     // event loop. The notifier lives as long as the application.
     const SignalNotifier *notifier = new SignalNotifier(QCoreApplication::instance());
@@ -96,6 +95,8 @@ int PlatformStartup::endAtOnce(int code)
     // up fontconfig just to tear it down. The X server destroys the windows
     // as the connection closes.
 #ifdef VORLUNA_LEAK_CHECK
+    // A signal's deadline would cut the check short.
+    SignalNotifier::cancelDeadline();
     // Everything still live is reachable from main's frame: what is reported
     // was lost on the way.
     __lsan_do_leak_check();

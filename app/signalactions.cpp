@@ -29,6 +29,9 @@ QList<FractalView *> allViews()
 void connectSignalActions(const SignalNotifier &notifier)
 {
     QObject::connect(&notifier, &SignalNotifier::terminationRequested, qApp, &QCoreApplication::quit);
+    // A loop held by the X server or the OpenGL driver must not keep the
+    // program running: the process then ends at the deadline.
+    SignalNotifier::quitWithinDeadline();
     QObject::connect(&notifier, &SignalNotifier::restartRequested, qApp, &restartAllCycles);
 }
 

@@ -2,10 +2,14 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/signalnotifier.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <unistd.h>
@@ -19,16 +23,73 @@ int signalPipe[2] = {-1, -1};
 
 constexpr int handledSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1};
 struct sigaction previousActions[std::size(handledSignals)];
+struct sigaction previousAlarmAction;
 bool caught = false;
+
+// Set by the event loop's first pass after catchSignals(); read by the handler.
+volatile std::sig_atomic_t eventLoopStarted = 0;
+
+// The deadline: a timer that raises SIGALRM once, made with the handlers
+// (timer_create is not async-signal-safe, timer_settime is), and used once
+// quitWithinDeadline() has been called.
+timer_t deadline;
+bool hasDeadline = false;
+volatile std::sig_atomic_t deadlineWanted = 0;
+
+bool deadlineRuns()
+{
+    struct itimerspec left = {};
+    return hasDeadline && ::timer_gettime(deadline, &left) == 0
+        && (left.it_value.tv_sec != 0 || left.it_value.tv_nsec != 0);
+}
+
+void setDeadline(int milliseconds)
+{
+    if (!hasDeadline)
+        return;
+    struct itimerspec at = {};
+    at.it_value.tv_sec = milliseconds / 1000;
+    at.it_value.tv_nsec = long(milliseconds % 1000) * 1000000L;
+    ::timer_settime(deadline, 0, &at, nullptr);
+}
+
+// The loop has quit by itself: the normal end follows, and gets the longer
+// time (a deadline only runs where a signal set it).
+void loopQuit()
+{
+    if (deadlineRuns())
+        setDeadline(SignalNotifier::TeardownMilliseconds);
+}
 
 extern "C" void onSignal(int number)
 {
-    // write() is async-signal-safe; errno must survive for the code interrupted.
+    // Only async-signal-safe calls here; errno must survive for the code
+    // interrupted.
     const int savedErrno = errno;
+    if (number != SIGUSR1) {
+        // Before the loop, nothing would read the pipe while start-up may be
+        // blocked for good: the process ends as a quit would end it, with
+        // nothing to tear down yet.
+        if (!eventLoopStarted)
+            ::_exit(SignalNotifier::QuitExitCode);
+        // Set once: a storm of signals must not keep pushing it back.
+        if (deadlineWanted && !deadlineRuns())
+            setDeadline(SignalNotifier::DeadlineMilliseconds);
+    }
     const unsigned char byte = static_cast<unsigned char>(number);
     // A full pipe already holds enough to act on: the byte may be dropped.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = savedErrno;
+}
+
+extern "C" void onDeadline(int, siginfo_t *info, void *)
+{
+    if (info->si_code == SI_TIMER)
+        ::_exit(SignalNotifier::QuitExitCode);
+    // Another process's SIGALRM meets its default action, as it would
+    // without the deadline; it is delivered once the handler returns.
+    std::signal(SIGALRM, SIG_DFL);
+    std::raise(SIGALRM);
 }
 
 } // namespace
@@ -41,6 +102,22 @@ bool SignalNotifier::catchSignals()
         signalPipe[0] = signalPipe[1] = -1;
         return false;
     }
+    eventLoopStarted = 0;
+    if (!hasDeadline) {
+        struct sigevent event = {};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGALRM;
+        hasDeadline = ::timer_create(CLOCK_MONOTONIC, &event, &deadline) == 0;
+    }
+    // The exit handlers run in the reverse order of their registration: this
+    // one before the sanitizer build's leak check, registered before main.
+    [[maybe_unused]] static const bool cancelsAtExit = std::atexit(cancelDeadline) == 0;
+    struct sigaction alarmAction = {};
+    alarmAction.sa_sigaction = onDeadline;
+    sigemptyset(&alarmAction.sa_mask);
+    alarmAction.sa_flags = SA_SIGINFO;
+    sigaction(SIGALRM, &alarmAction, &previousAlarmAction);
+
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -58,7 +135,33 @@ void SignalNotifier::releaseSignals()
         return;
     for (std::size_t i = 0; i < std::size(handledSignals); ++i)
         sigaction(handledSignals[i], &previousActions[i], nullptr);
+    deadlineWanted = 0;
+    cancelDeadline();
+    sigaction(SIGALRM, &previousAlarmAction, nullptr);
+    // A child process (fork) does not inherit the timer: the next
+    // catchSignals() makes it again.
+    if (hasDeadline)
+        ::timer_delete(deadline);
+    hasDeadline = false;
     caught = false;
+}
+
+bool SignalNotifier::loopRuns()
+{
+    return eventLoopStarted != 0;
+}
+
+void SignalNotifier::quitWithinDeadline()
+{
+    deadlineWanted = 1;
+}
+
+void SignalNotifier::cancelDeadline()
+{
+    if (hasDeadline) {
+        const struct itimerspec never = {};
+        ::timer_settime(deadline, 0, &never, nullptr);
+    }
 }
 
 SignalNotifier::SignalNotifier(QObject *parent)
@@ -66,10 +169,13 @@ SignalNotifier::SignalNotifier(QObject *parent)
 {
     if (!catchSignals())
         return;
-    // Bytes already in the pipe (a signal before Qt was up) make the pipe
+    // Bytes already in the pipe (a SIGUSR1 before Qt was up) make the pipe
     // readable, so the first pass of the event loop delivers them.
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalNotifier::readSignals);
+    QTimer::singleShot(0, this, [] { eventLoopStarted = 1; });
+    if (const QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &loopQuit);
 }
 
 SignalNotifier::~SignalNotifier() = default;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 StartupEnvironment::Variables StartupEnvironment::variables(const QProcessEnvironment &environment,
                                                            const QStringList &arguments)
@@ -32,6 +33,35 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
+// Qt's messages from before its platform is up, held back: when no platform
+// can start, Qt says so in several lines of its own (the Wayland plugin's
+// failed connection, the plugin that would not load) before its fatal one,
+// and the program's one line replaces them all. Once the platform is up they
+// are printed after all, in order.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString message;
+};
+bool holding = false;
+QList<HeldMessage> held;
+
+void releaseHeldMessages()
+{
+    holding = false;
+    const QList<HeldMessage> messages = std::exchange(held, {});
+    for (const HeldMessage &message : messages) {
+        const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
+        const QMessageLogContext context(text(message.file), message.line, text(message.function),
+                                         text(message.category));
+        previousHandler(message.type, context, message.message);
+    }
+}
+
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (StartupEnvironment::isPlatformFailure(type, message)) {
@@ -41,8 +71,13 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         std::fflush(nullptr);
         std::_Exit(1);
     }
-    if (!StartupEnvironment::isRuntimeFolderWarning(type, message))
-        previousHandler(type, context, message);
+    if (StartupEnvironment::isRuntimeFolderWarning(type, message))
+        return;
+    if (holding && type != QtFatalMsg) {
+        held.append({type, context.file, context.line, context.function, context.category, message});
+        return;
+    }
+    previousHandler(type, context, message);
 }
 
 } // namespace
@@ -60,8 +95,12 @@ bool StartupEnvironment::isPlatformFailure(QtMsgType type, const QString &messag
 
 void StartupEnvironment::apply(const QStringList &arguments)
 {
-    if (!previousHandler)
+    if (!previousHandler) {
         previousHandler = qInstallMessageHandler(messageHandler);
+        holding = true;
+        // Run once the application object has made its platform.
+        qAddPreRoutine(releaseHeldMessages);
+    }
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     // Set before the display choice, whose probe may load the OpenGL driver.
     for (const auto &variable : variables(QProcessEnvironment::systemEnvironment(), arguments))

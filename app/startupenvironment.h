@@ -44,7 +44,8 @@ public:
     // Whether a message of Qt's is its fatal one when no platform plugin
     // could start, that is, no display could be opened: Qt would abort, and
     // hosts would log a crash. The program prints one line and ends with
-    // exit code 1 instead.
+    // exit code 1 instead, without the lines Qt printed before it, which are
+    // held back until Qt's platform is up.
     static bool isPlatformFailure(QtMsgType type, const QString &message);
     // Sets them, and Qt's attributes, for the command line (arguments as
     // argv gives them); before the QApplication is made. On Windows the

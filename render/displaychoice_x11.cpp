@@ -7,9 +7,36 @@
 #include <QOpenGLFunctions>
 #include <QProcessEnvironment>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
+
+namespace {
+
+// libxcb writes a server's refusal (no authorisation) straight to standard
+// error, in lines of the server's own; the start-up says it in one line.
+// Called before any other thread exists.
+xcb_connection_t *connectQuietly(const char *display, int *screen)
+{
+    std::fflush(stderr);
+    const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    xcb_connection_t *connection = xcb_connect(display, screen);
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    if (null >= 0)
+        ::close(null);
+    return connection;
+}
+
+} // namespace
 
 DisplayChoice::XServer DisplayChoice::xServer()
 {
@@ -19,7 +46,10 @@ DisplayChoice::XServer DisplayChoice::xServer()
         answer.display = qgetenv("DISPLAY");
         if (!answer.used || answer.display.isEmpty())
             return answer;
-        xcb_connection_t *connection = xcb_connect(answer.display.constData(), nullptr);
+        // Asked for the screen, libxcb also refuses one the server does not
+        // have (":0.1" on a server of one), where Qt would not start.
+        int screen = 0;
+        xcb_connection_t *connection = connectQuietly(answer.display.constData(), &screen);
         answer.reached = xcb_connection_has_error(connection) == 0;
         for (const char *name : {"DRI3", "DRI2"}) {
             if (!answer.reached || answer.directRendering)

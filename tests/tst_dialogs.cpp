@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
+#include "app/platformstartup.h"
 #include "dialogs/aboutdata.h"
 #include "dialogs/qtabout.h"
 #include "dialogs/qtsettings.h"
@@ -71,6 +72,8 @@ private slots:
     void initTestCase();
     void frame_data();
     void frame();
+    void productName_data();
+    void productName();
     void settingsContents();
     void aboutContents();
     void closes_data();
@@ -329,6 +332,30 @@ void TestDialogs::creditText()
     QFETCH(QString, author);
     QFETCH(QString, expected);
     QCOMPARE(QtAbout::creditText(title, author), expected);
+}
+
+void TestDialogs::productName_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::newRow("installed") << "vorluna";
+    QTest::newRow("build tree") << "Vorluna.scr";
+}
+
+// Both dialogs name the product once the start-up has run, whatever the
+// executable's name.
+void TestDialogs::productName()
+{
+    QFETCH(QString, executable);
+    const QString own = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(executable);
+    PlatformStartup::launch();
+    for (const QString kind : {"settings", "about"}) {
+        const std::unique_ptr<QDialog> dialog = makeDialog(kind);
+        const QList<QGroupBox *> groups = dialog->findChildren<QGroupBox *>();
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups.first()->title(), QStringLiteral(" Vorluna "));
+    }
+    QCoreApplication::setApplicationName(own);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -413,6 +413,26 @@ stop_host() {
     exec 4>&- 5<&-
 }
 
+# wait_caught PID: returns once PID runs Vorluna.scr with SIGTERM, SIGINT,
+# SIGHUP and SIGUSR1 caught, as /proc shows (read with builtins only, so that
+# no fork delays a signal sent right after); sets THREADS to its number of
+# threads then.
+wait_caught() {
+    local pid=$1 i key value name mask caught=$(((1 << (15 - 1)) | (1 << (2 - 1)) | (1 << (1 - 1)) | (1 << (10 - 1))))
+    for ((i = 0; i < 100000; ++i)); do
+        name= mask=0
+        while read -r key value; do
+            case $key in
+            Name:) name=$value ;;
+            SigCgt:) mask=$((16#$value)) ;;
+            Threads:) THREADS=$value ;;
+            esac
+        done <"/proc/$pid/status" 2>/dev/null || return 1
+        [ "$name" = Vorluna.scr ] && (((mask & caught) == caught)) && return 0
+    done
+    return 1
+}
+
 # end_with_sigterm LABEL PID: SIGTERM ends the program within two seconds,
 # with exit code 0.
 end_with_sigterm() {

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
-# No display to open: DISPLAY naming an X server that is not there, DISPLAY
-# unset with no Wayland compositor named, or Qt's Wayland platform asked for
-# with no compositor running. In every mode the program prints one line that
-# names the display, ends with exit code 1 (no abort, no core) and leaves no
+# No display to open: DISPLAY naming an X server that is not there, a screen
+# the server does not have, or a server that refuses the connection (no
+# authorisation), DISPLAY unset with no Wayland compositor named, or Qt's
+# Wayland platform asked for with no compositor running. In every mode the
+# program prints one line that names the display (nothing of libxcb's or
+# Qt's before it), ends with exit code 1 (no abort, no core) and leaves no
 # process; --version and --help still answer.
 source "$(dirname "$0")/lib.sh"
 
@@ -48,10 +50,33 @@ expect_no_display "XSCREENSAVER_WINDOW with DISPLAY=:$number" "vorluna: cannot o
 expect_no_display "DISPLAY unset, no compositor" "vorluna: cannot open a display: DISPLAY is not set" \
     -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -- /s
 
-# Qt's Wayland platform cannot be asked beforehand: Qt's own lines come first.
+# A server that is there, with one screen, and that admits only clients with
+# its cookie.
+cookies=$WORK/cookies
+xauth -f "$cookies" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
+Xvfb -displayfd 3 -auth "$cookies" -noreset -screen 0 320x200x24 -nolisten tcp 3>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
+CLEANUP_PIDS+=($!)
+for i in $(seq 100); do
+    [ -s "$WORK/displayfd" ] && break
+    sleep 0.05
+done
+[ -s "$WORK/displayfd" ] || fail "Xvfb did not start"
+server=:$(head -n1 "$WORK/displayfd")
+xauth -f "$cookies" add "$server" . "$(xauth -f "$cookies" list | awk '{ print $3; exit }')"
+expect_no_display "DISPLAY=$server.1, a server of one screen" "vorluna: cannot open display $server.1" \
+    -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$server.1" XAUTHORITY="$cookies" -- /s
+expect_no_display "DISPLAY=$server, no authorisation" "vorluna: cannot open display $server" \
+    -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$server" XAUTHORITY="$WORK/no-cookies" -- /s
+# The server itself admits the program with the cookie.
+code=0
+DISPLAY=$server XAUTHORITY=$cookies timeout 2 "$BIN/Vorluna.scr" /s 2>"$WORK/err" || code=$?
+[ "$code" -eq 124 ] || fail "DISPLAY=$server with its cookie: exit code $code: $(cat "$WORK/err")"
+
+# Qt's Wayland platform cannot be asked beforehand: Qt's own fatal message
+# gives the one line.
 if compgen -G "/usr/lib/*/qt5/plugins/platforms/libqwayland-*.so" >/dev/null; then
     expect_no_display "QT_QPA_PLATFORM=wayland, no compositor" \
-        "vorluna: cannot open a display for Qt's platform \"wayland\"*" \
+        "vorluna: cannot open a display for Qt's platform \"wayland\"" \
         -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=vorluna-none-$$ -- /s
 fi
 

@@ -69,30 +69,11 @@ expect_saver_end "SIGTERM after SIGUSR1" "$SAVER" "$STDERR"
 # default action (exit codes 143, 130, 129, 138). The moment the handlers are
 # in place shows in /proc (SigCgt: SIGTERM, SIGINT, SIGHUP and SIGUSR1 caught);
 # the signal goes 0 to 40 ms after it, while Qt starts: a terminating one must
-# end the program as soon as Qt is up, SIGUSR1 must leave it running. Before
+# end the program with exit code 0, SIGUSR1 must leave it running. Before
 # that moment only the dynamic loader runs: nothing of the program can act.
 # That the handlers come first, before Qt, shows as one thread at that moment
 # (Qt's X connection starts the first other one); a poll may come late on a
 # busy machine, so one run of the twenty seen so is enough.
-caught_mask=$(((1 << (15 - 1)) | (1 << (2 - 1)) | (1 << (1 - 1)) | (1 << (10 - 1))))
-# wait_caught PID: returns once PID runs Vorluna.scr with all four caught
-# (read with builtins only, so that no fork delays the signal after it); sets
-# THREADS to its number of threads then.
-wait_caught() {
-    local pid=$1 i key value name mask
-    for ((i = 0; i < 100000; ++i)); do
-        name= mask=0
-        while read -r key value; do
-            case $key in
-            Name:) name=$value ;;
-            SigCgt:) mask=$((16#$value)) ;;
-            Threads:) THREADS=$value ;;
-            esac
-        done <"/proc/$pid/status" 2>/dev/null || return 1
-        [ "$name" = Vorluna.scr ] && (((mask & caught_mask) == caught_mask)) && return 0
-    done
-    return 1
-}
 before_qt=0
 for signal in TERM INT HUP USR1; do
     for delay in 0 5 10 20 40; do
