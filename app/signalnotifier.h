@@ -8,28 +8,8 @@ class QSocketNotifier;
 
 // Turns the Unix signals that screen-saver hosts send into Qt signals on the
 // event loop: SIGTERM, SIGINT and SIGHUP into terminationRequested(), SIGUSR1
-// (xsecurelock's "reset") into restartRequested(). The handler writes the
-// signal's number into a pipe, and a socket notifier reads it on the event
-// loop.
-//
-// A host may signal at any moment, before Qt is up or while it goes down, and
-// the default action of all four ends the process with a signal's exit code.
-// So the handlers are installed apart from the notifier: catchSignals() first
-// thing in main, and from then on they stay until the process exits. One
-// notifier at a time reads the pipe.
-//
-// A terminating signal must end the program promptly whatever it is blocked
-// in: an X server that has stopped answering (xcb_connect, a reply awaited)
-// or an OpenGL driver that holds the loop for seconds. So until the event
-// loop has made its first pass, the handler ends the process itself
-// (_exit, with the exit code of a quit). From then on the loop acts on it;
-// a program that quits on terminationRequested() also asks for a deadline
-// (quitWithinDeadline()), and when its loop has not quit by then, the
-// process ends there with that code. A loop that quits in time runs the
-// normal end, which has a longer deadline of its own (deleting a window asks
-// the X server), up to the exit, the sanitizer build's leak check and the
-// saver's immediate end (cancelDeadline()). SIGUSR1 never ends anything:
-// before the loop runs it waits in the pipe.
+// into restartRequested(). A terminating signal ends the process itself
+// before the loop runs, and after a deadline when the loop is held.
 class SignalNotifier : public QObject
 {
     Q_OBJECT

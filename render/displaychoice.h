@@ -9,20 +9,10 @@ class FractalView;
 class QProcessEnvironment;
 class QWidget;
 
-// Which way the views draw: through OpenGL, as QtFractal does, or with
-// QPainter onto a plain widget, as QtRasterFractal does. Decided once per
-// process, before the first view is made. OpenGL is used only where it
-// serves: a context can be made, it is new enough for the view's calls
-// (buffer objects, OpenGL 1.5), it has framebuffer objects (QOpenGLWidget
-// draws into one) and it is a hardware driver. A software rasteriser spends
-// twenty to thirty times the processor time of QPainter on the same frame
-// (the upload, the mipmaps and the composition), so there the raster view is
-// used.
-//
-// VORLUNA_DISPLAY=gl or raster forces one (any case); any other value, or
-// none, lets the program choose. OpenGL forced where it cannot draw at all
-// (no context, too old, no framebuffer objects) would leave a black screen:
-// the raster view is used then, and one line on standard error says why.
+// Which way the views draw, decided once per process: through OpenGL
+// (QtFractal) where a hardware driver can serve the view, else with QPainter
+// (QtRasterFractal). VORLUNA_DISPLAY=gl or raster forces one; a forced gl
+// that cannot draw is refused with one line.
 class DisplayChoice
 {
 public:
