@@ -92,7 +92,10 @@ now_ns() {
 
 # pixel_difference A B: number of differing pixels between two images.
 pixel_difference() {
-    compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1 || true
+    local count
+    count=$(compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1 || true)
+    # Large counts come as 6.48e+06.
+    printf '%.0f\n' "$count" 2>/dev/null || echo "$count"
 }
 
 # wait_exit_status PID SECONDS: waits for PID to end and sets EXIT_STATUS to
