@@ -92,7 +92,10 @@ now_ns() {
 
 # pixel_difference A B: number of differing pixels between two images.
 pixel_difference() {
-    compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1 || true
+    local count
+    count=$(compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1 || true)
+    # Large counts come as 6.48e+06.
+    printf '%.0f\n' "$count" 2>/dev/null || echo "$count"
 }
 
 # wait_exit_status PID SECONDS: waits for PID to end and sets EXIT_STATUS to
@@ -217,10 +220,6 @@ SHORTEST_PERIOD_MS=95
 # How far below the expected frame the search on a first screenshot goes;
 # a search of every frame the time allows is made on a fresh one.
 NEAR_FRAMES=20
-# How many more fresh screenshots that search gets when it finds nothing: the
-# raster view can still be caught in the middle of an update, which shows
-# no frame at all.
-MID_UPDATE_RETRIES=2
 
 # screenshot_root FILE: a picture of the whole screen (wayland.sh has its own).
 screenshot_root() {
@@ -264,19 +263,16 @@ drawn_shot() {
 # sooner than SINCE (ns: when the program started, or a new cycle was asked
 # for), of frames FIRST (1) to LAST; fails the test if it shows none. The
 # search starts at the expected frame and goes down; when the expected
-# frames are not on screen, a fresh screenshot is searched through every
-# frame its time allows.
+# frames are not on screen, the screenshot is searched through every frame
+# its time allows. One screenshot: a view shows only whole frames.
 expect_frame() {
-    local label=$1 region=$2 since=$3 first=${4:-1} cap=${5:-} size=${2%%+*} try top k
+    local label=$1 region=$2 since=$3 first=${4:-1} cap=${5:-} size=${2%%+*} top k
     drawn_shot "$region" "$since" "$cap"
     # A frame or two past the expected one: the timer may run early.
     top=$((SHOT_EXPECTED + 2 < SHOT_LAST ? SHOT_EXPECTED + 2 : SHOT_LAST))
     k=$(frame_among "$SHOT" "$size" "$((top - NEAR_FRAMES > first ? top - NEAR_FRAMES : first))" "$top") \
         && { found_frame "$since" "$k"; return 0; }
-    for ((try = 0; try <= MID_UPDATE_RETRIES; try++)); do
-        drawn_shot "$region" "$since" "$cap"
-        k=$(frame_among "$SHOT" "$size" "$first" "$SHOT_LAST") && { found_frame "$since" "$k"; return 0; }
-    done
+    k=$(frame_among "$SHOT" "$size" "$first" "$SHOT_LAST") && { found_frame "$since" "$k"; return 0; }
     fail "$label: $region shows none of frames $first..$SHOT_LAST: $(explain_mismatch "$SHOT" "$size" "$((SHOT_LAST > first ? SHOT_LAST : first))")"
 }
 
