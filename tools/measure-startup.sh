@@ -9,9 +9,13 @@
 #                            [--saver PROGRAM] [--hack "PROGRAM ARGS"] [--steady MS]
 # Measured by vorluna-startprobe (tools/startprobe.cpp), every time from the
 # exec: the first picture (the first non-black pixel on screen, seen through
-# DAMAGE), a key (XTEST) half a second after the picture until the process is
-# reaped, SIGTERM after --steady ms (3000) of animation until it is reaped, and
-# at the --early-sizes SIGTERM 300 ms after the exec. Defaults: 5 turns,
+# DAMAGE), the first complete picture (the top and the bottom row of the
+# screen both non-black: the saver's picture is then whole whichever way it
+# is drawn; the hack's, double-buffered OpenGL on a black background, is whole
+# from its first picture, which stands for it), a key (XTEST) half a second
+# after the picture until the process is reaped, SIGTERM after --steady ms
+# (3000) of animation until it is reaped, and at the --early-sizes SIGTERM
+# 300 ms after the exec. Defaults: 5 turns,
 # 1920x1080 and 3840x2160, early 3840x2160 and 7680x4320, the saver built from
 # this tree (build/bin/Vorluna.scr /s), the hack superquadrics --root.
 # The environment passes through: VORLUNA_DISPLAY=raster or gl picks the
@@ -34,7 +38,7 @@ while [ $# -gt 0 ]; do
         --saver) saver=${2:?--saver needs a program}; shift 2 ;;
         --hack) hack=${2:?--hack needs a command}; shift 2 ;;
         --steady) steady=${2:?--steady needs a value}; shift 2 ;;
-        -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-startup.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -139,7 +143,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for size in $sizes; do
     start_xvfb "$size"
     for turn in $(seq "$turns"); do
-        run saver "picture-$size" -- "$saver" /s
+        run saver "picture-$size" --term-after-complete 0 -- "$saver" /s
         run hack "picture-$size" -- "${hack_command[@]}"
         run saver "key-$size" --key-after-picture 500 -- "$saver" /s
         run saver "term-$size" --term-after-picture "$steady" -- "$saver" /s
@@ -166,6 +170,7 @@ for size in $sizes; do
     s=$work/saver-picture-$size h=$work/hack-picture-$size
     echo "| exec → window mapped | $size | $(stat "$s" map) | — | |"
     echo "| exec → first picture | $size | $(stat "$s" picture) | $(stat "$h" picture) | $(ratio "$(median "$s" picture)" "$(median "$h" picture)") |"
+    echo "| exec → first complete picture | $size | $(stat "$s" complete) | $(stat "$h" picture) | $(ratio "$(median "$s" complete)" "$(median "$h" picture)") |"
     echo "| key → exit | $size | $(stat "$work/saver-key-$size" latency) | — | |"
     s=$work/saver-term-$size h=$work/hack-term-$size
     echo "| SIGTERM → exit, after ${steady} ms | $size | $(stat "$s" latency) | $(stat "$h" latency) | $(ratio "$(median "$s" latency)" "$(median "$h" latency)") |"

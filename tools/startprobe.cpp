@@ -4,8 +4,8 @@
 // display in $DISPLAY, for tools/measure-startup.sh and tools/measure-cpu.sh.
 //
 //   vorluna-startprobe [--key-after-picture MS] [--term-after-picture MS]
-//                      [--term-after-exec MS] [--rows N] [--timeout SECONDS]
-//                      -- PROGRAM [ARGS...]
+//                      [--term-after-complete MS] [--term-after-exec MS]
+//                      [--rows N] [--timeout SECONDS] -- PROGRAM [ARGS...]
 //   vorluna-startprobe --count-screens SECONDS
 //
 // --count-screens starts nothing: it adds up the area of every drawing on the
@@ -16,14 +16,19 @@
 //
 // Starts PROGRAM and prints one line, every time in milliseconds since the
 // exec, "-" for what did not happen:
-//   map=T damage=T picture=T action=T exit=T latency=T status=S
+//   map=T damage=T picture=T action=T exit=T latency=T status=S clock=C complete=T
 // map: the first window mapped on the root (SubstructureNotify);
 // damage: the first drawing anywhere on the screen (DAMAGE on the root);
 // picture: the first time the screen shows a pixel that is not black, seen
 //   in N rows spread over the root (9), read after each drawing (DAMAGE
 //   events, so nothing is read while nothing is drawn) and every 20 ms;
-// action: when the key press (XTEST) or SIGTERM was sent; without an action
-//   the program gets SIGTERM once the picture is seen (or at the timeout);
+// complete: the first time both the top and the bottom row of the screen
+//   show a pixel that is not black, read the same way: a full-screen picture
+//   drawn in parts from top to bottom is then whole. A program whose picture
+//   leaves either row black (a hack on a black background) never gets there;
+// action: when the key press (XTEST) or SIGTERM was sent, --term-after-complete
+//   counting from the complete picture; without an action the program gets
+//   SIGTERM once the picture is seen (or at the timeout);
 // exit: when the process ended and was reaped (pidfd), latency = exit - action;
 // status: its exit code, or "sig:N" when a signal ended it;
 // clock: CLOCK_MONOTONIC at the exec, in ms, to line up the program's own
@@ -62,7 +67,8 @@ double now()
 int usage()
 {
     std::fputs("usage: vorluna-startprobe [--key-after-picture MS] [--term-after-picture MS]\n"
-               "       [--term-after-exec MS] [--rows N] [--timeout SECONDS] -- PROGRAM [ARGS...]\n"
+               "       [--term-after-complete MS] [--term-after-exec MS] [--rows N] [--timeout SECONDS]\n"
+               "       -- PROGRAM [ARGS...]\n"
                "       vorluna-startprobe --count-screens SECONDS\n",
                stderr);
     return 2;
@@ -149,7 +155,8 @@ xcb_keycode_t spaceKeycode(xcb_connection_t *connection)
 
 int main(int argc, char *argv[])
 {
-    double keyAfterPicture = -1, termAfterPicture = -1, termAfterExec = -1, timeout = 10, rows = 9;
+    double keyAfterPicture = -1, termAfterPicture = -1, termAfterComplete = -1, termAfterExec = -1, timeout = 10,
+           rows = 9;
     double countSeconds = -1;
     int i = 1;
     for (; i < argc; ++i) {
@@ -162,6 +169,7 @@ int main(int argc, char *argv[])
             return usage();
         double *target = arg == "--key-after-picture"    ? &keyAfterPicture
                          : arg == "--term-after-picture" ? &termAfterPicture
+                         : arg == "--term-after-complete" ? &termAfterComplete
                          : arg == "--term-after-exec"    ? &termAfterExec
                          : arg == "--rows"               ? &rows
                          : arg == "--timeout"            ? &timeout
@@ -214,27 +222,30 @@ int main(int argc, char *argv[])
 
     // Pixels are read in rows spread evenly over the screen, each one request;
     // all are sent before the first reply is awaited.
-    const int rowCount = std::min(int(rows), height);
-    auto pictureShown = [&]() {
+    // Counts the rows that show a pixel that is not black.
+    auto litRows = [&](const std::vector<int> &ys) {
         std::vector<xcb_get_image_cookie_t> cookies;
-        for (int r = 0; r < rowCount; ++r) {
-            const int y = int((r + 0.5) * height / rowCount);
+        for (const int y : ys)
             cookies.push_back(xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, int16_t(y),
                                             uint16_t(width), 1, 0x00ffffff));
-        }
-        bool shown = false;
+        int lit = 0;
         for (xcb_get_image_cookie_t cookie : cookies) {
             xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, nullptr);
             if (!reply)
                 continue;
             const uint8_t *data = xcb_get_image_data(reply);
             const int length = xcb_get_image_data_length(reply);
-            for (int b = 0; b < length && !shown; ++b)
-                shown = data[b] != 0;
+            lit += std::any_of(data, data + length, [](uint8_t b) { return b != 0; }) ? 1 : 0;
             std::free(reply);
         }
-        return shown;
+        return lit;
     };
+    std::vector<int> spread;
+    for (int r = 0, count = std::min(int(rows), height); r < count; ++r)
+        spread.push_back(int((r + 0.5) * height / count));
+    const std::vector<int> edges = {0, height - 1};
+    auto pictureShown = [&]() { return litRows(spread) > 0; };
+    auto completeShown = [&]() { return litRows(edges) == int(edges.size()); };
 
     if (pictureShown()) {
         std::fputs("vorluna-startprobe: the screen is not black before the start (another client draws on it)\n",
@@ -267,10 +278,17 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    double map = -1, damage = -1, picture = -1, action = -1, exitTime = -1;
+    double map = -1, damage = -1, picture = -1, complete = -1, action = -1, exitTime = -1;
     bool killed = false;
     int status = 0;
     double nextLook = 0;
+    // Reads the screen for the picture, then for the complete one.
+    auto look = [&]() {
+        if (picture < 0 && pictureShown())
+            picture = now() - start;
+        if (picture >= 0 && completeShown())
+            complete = now() - start;
+    };
     const double poll_ms = 20;
     while (exitTime < 0) {
         const double t = now() - start;
@@ -280,13 +298,17 @@ int main(int argc, char *argv[])
             if (termAfterExec >= 0 && t >= termAfterExec) {
                 kill(pid, SIGTERM);
                 action = now() - start;
+            } else if (complete >= 0 && termAfterComplete >= 0 && t >= complete + termAfterComplete) {
+                kill(pid, SIGTERM);
+                action = now() - start;
             } else if (pictureDue && keyAfterPicture >= 0 && t >= picture + keyAfterPicture) {
                 xcb_test_fake_input(connection, XCB_KEY_PRESS, space, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
                 xcb_test_fake_input(connection, XCB_KEY_RELEASE, space, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
                 xcb_flush(connection);
                 action = now() - start;
             } else if (pictureDue && (termAfterPicture >= 0 ? t >= picture + termAfterPicture
-                                                            : keyAfterPicture < 0 && termAfterExec < 0)) {
+                                                            : keyAfterPicture < 0 && termAfterExec < 0 &&
+                                                                  termAfterComplete < 0)) {
                 kill(pid, SIGTERM);
                 action = now() - start;
             }
@@ -295,19 +317,20 @@ int main(int argc, char *argv[])
             kill(pid, SIGKILL);
             killed = true;
         }
-        if (picture < 0 && t >= nextLook) {
-            if (pictureShown())
-                picture = now() - start;
+        if (complete < 0 && t >= nextLook) {
+            look();
             nextLook = t + poll_ms;
         }
         // Sleep until an event, the end of the program or the next deadline.
-        double wake = picture < 0 ? nextLook : timeout * 1e3;
+        double wake = complete < 0 ? nextLook : timeout * 1e3;
         if (action < 0 && termAfterExec >= 0)
             wake = std::min(wake, termAfterExec);
         if (action < 0 && picture >= 0 && keyAfterPicture >= 0)
             wake = std::min(wake, picture + keyAfterPicture);
         if (action < 0 && picture >= 0 && termAfterPicture >= 0)
             wake = std::min(wake, picture + termAfterPicture);
+        if (action < 0 && complete >= 0 && termAfterComplete >= 0)
+            wake = std::min(wake, complete + termAfterComplete);
         if (!killed)
             wake = std::min(wake, timeout * 1e3 + 1);
         pollfd fds[2] = {{pidfd, POLLIN, 0}, {xcb_get_file_descriptor(connection), POLLIN, 0}};
@@ -341,14 +364,14 @@ int main(int argc, char *argv[])
         }
         if (drawn)
             xcb_damage_subtract(connection, damageId, XCB_NONE, XCB_NONE);
-        if (drawn && picture < 0 && pictureShown())
-            picture = now() - start;
+        if (drawn && complete < 0)
+            look();
     }
     const std::string statusText = status >= 0 ? std::to_string(status) : "sig:" + std::to_string(-status);
-    std::printf("map=%s damage=%s picture=%s action=%s exit=%s latency=%s status=%s clock=%.3f\n",
+    std::printf("map=%s damage=%s picture=%s action=%s exit=%s latency=%s status=%s clock=%.3f complete=%s\n",
                 field(map).c_str(), field(damage).c_str(), field(picture).c_str(), field(action).c_str(),
                 field(exitTime).c_str(), field(action >= 0 ? exitTime - action : -1).c_str(),
-                killed ? "killed" : statusText.c_str(), start);
+                killed ? "killed" : statusText.c_str(), start, field(complete).c_str());
     xcb_disconnect(connection);
     return killed ? 1 : 0;
 }
