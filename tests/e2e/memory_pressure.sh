@@ -17,6 +17,28 @@ own_lines() {
     grep -v '^qt.qpa.xcb: failed to mmap segment from X server' "$stderr" || true
 }
 
+# start_limited LIMIT LABEL: starts the raster saver under `ulimit -v LIMIT`,
+# its stderr into $stderr, and waits for its window; sets pid.
+start_limited() {
+    (ulimit -v "$1" && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
+    pid=$!
+    CLEANUP_PIDS+=("$pid")
+    wait_for_windows "$pid" 1 10 >/dev/null || fail "$2: no saver window: $(cat "$stderr")"
+}
+
+# wait_for_picture FILE LABEL: waits until the screen's corner shows a
+# picture, not black, and keeps it in FILE.
+wait_for_picture() {
+    local i colours=1
+    for i in $(seq 100); do
+        colours=$(corner_picture "$1")
+        [ "$colours" -gt 1 ] && return 0
+        kill -0 "$pid" 2>/dev/null || fail "$2: ended: $(cat "$stderr")"
+        sleep 0.1
+    done
+    fail "$2: the screen stays black; printed: $(cat "$stderr")"
+}
+
 # corner_picture FILE: writes the screen's top-left 640x400 pixels to FILE
 # and prints how many colours they hold.
 corner_picture() {
@@ -28,19 +50,8 @@ for row in "3840x2160 170000" "7680x4320 400000"; do
     read -r size limit <<<"$row"
     label="$size under ulimit -v $limit"
     start_xvfb "$size"
-    (ulimit -v "$limit" && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
-    pid=$!
-    CLEANUP_PIDS+=("$pid")
-    wait_for_windows "$pid" 1 10 >/dev/null || fail "$label: no saver window"
-    # A picture, not a black screen.
-    colours=1
-    for i in $(seq 100); do
-        colours=$(corner_picture "$WORK/first.png")
-        [ "$colours" -gt 1 ] && break
-        kill -0 "$pid" 2>/dev/null || fail "$label: ended: $(cat "$stderr")"
-        sleep 0.1
-    done
-    [ "$colours" -gt 1 ] || fail "$label: the screen stays black; printed: $(cat "$stderr")"
+    start_limited "$limit" "$label"
+    wait_for_picture "$WORK/first.png" "$label"
     # Still animating, with the one line and no more.
     sleep 2
     corner_picture "$WORK/later.png" >/dev/null
@@ -59,18 +70,8 @@ done
 # even the window's own pixels fit, below, one line says so.)
 start_xvfb 3840x2160
 for limit in $(seq 150000 10000 300000); do
-    (ulimit -v "$limit" && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
-    pid=$!
-    CLEANUP_PIDS+=("$pid")
-    wait_for_windows "$pid" 1 10 >/dev/null || fail "$limit: no saver window: $(cat "$stderr")"
-    colours=1
-    for i in $(seq 100); do
-        colours=$(corner_picture "$WORK/sweep.png")
-        [ "$colours" -gt 1 ] && break
-        kill -0 "$pid" 2>/dev/null || fail "$limit: ended: $(cat "$stderr")"
-        sleep 0.1
-    done
-    [ "$colours" -gt 1 ] || fail "$limit: no picture; printed: $(cat "$stderr")"
+    start_limited "$limit" "$limit"
+    wait_for_picture "$WORK/sweep.png" "$limit"
     own_lines | grep -vEqx 'vorluna: not enough memory for 3840x2160; drawing at [0-9]+x[0-9]+' \
         && fail "$limit: printed: $(cat "$stderr")"
     xdotool key space
@@ -84,10 +85,7 @@ done
 # room. The program says so in one line, Qt in lines of its own, the painter
 # never (at every paint, it would flood the log), it computes no more
 # frames, and a key still ends it with 0.
-(ulimit -v 120000 && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
-pid=$!
-CLEANUP_PIDS+=("$pid")
-wait_for_windows "$pid" 1 10 >/dev/null || fail "120000: no saver window"
+start_limited 120000 120000
 for i in $(seq 100); do
     [ -n "$(own_lines)" ] && break
     sleep 0.1
