@@ -44,7 +44,11 @@ FrameScheduler::Progress QtRasterFractal::present(const QImage &frame, const QDe
     if (store == nullptr || !isVisible() || top->windowHandle() == nullptr)
         return Progress::Done; // nothing shows it
 
+    if (m_nextRow > 0 && (frame.size() != m_bandFrameSize || size() != m_bandViewSize))
+        m_nextRow = 0; // the frame under way was dropped for a new size: this one starts over
     if (m_nextRow == 0) {
+        m_bandFrameSize = frame.size();
+        m_bandViewSize = size();
         // Until the server has read the last flush, Qt would wait for it in
         // beginPaint(), holding the event loop; a paint of Qt's own since the
         // mark sent more that the fence does not cover.

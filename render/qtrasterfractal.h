@@ -54,6 +54,8 @@ private:
     // The window's memory could not be had: asked for again before the next frame.
     bool m_retryPixels = false;
     int m_nextRow = 0; // the first row of the frame under way not yet drawn
+    QSize m_bandFrameSize; // the frame under way, and the view's size it is drawn at
+    QSize m_bandViewSize;
     // The cost of the last band, and the view size it was measured at.
     double m_nsPerPixel = FirstNsPerPixel;
     QSize m_measuredSize;

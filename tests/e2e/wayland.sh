@@ -36,6 +36,9 @@ screenshot_root() {
 
 stderr=$STDERR
 start_saver /s
+# Weston may show the window's first buffer scaled to the output before it
+# has made the window full screen; the frames after it are the saver's own.
+sleep 1
 expect_frame "/s" "$size+0+0" "$SAVER_STARTED"
 pid=$SAVER
 echo "ok /s covers the output with frame $FRAME"
