@@ -223,7 +223,7 @@ void TestSignalNotifier::deadline()
                  auto *notifier = new SignalNotifier(QCoreApplication::instance());
                  SignalNotifier::quitWithinDeadline();
                  if (loopQuits) {
-                     QObject::connect(notifier, &SignalNotifier::terminationRequested, qApp,
+                     QObject::connect(notifier, &SignalNotifier::terminationRequested, QCoreApplication::instance(),
                                       &QCoreApplication::quit);
                      QTimer::singleShot(0, notifier, [number] { std::raise(number); });
                      QCoreApplication::exec();
