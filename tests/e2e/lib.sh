@@ -157,11 +157,12 @@ wait_for_windows() {
     return 1
 }
 
-# window_geometry ID: prints the window's WxH+X+Y, X and Y relative to the root.
+# window_geometry ID [Relative]: prints the window's WxH+X+Y, X and Y relative
+# to the root (or, with Relative, to its parent).
 window_geometry() {
-    xwininfo -id "$1" | awk '
-        /Absolute upper-left X:/ { x = $NF }
-        /Absolute upper-left Y:/ { y = $NF }
+    xwininfo -id "$1" | awk -v corner="${2:-Absolute}" '
+        $0 ~ corner " upper-left X:" { x = $NF }
+        $0 ~ corner " upper-left Y:" { y = $NF }
         /^ *Width:/ { w = $NF }
         /^ *Height:/ { h = $NF }
         END { printf "%sx%s+%s+%s\n", w, h, x, y }'
@@ -169,12 +170,7 @@ window_geometry() {
 
 # relative_geometry ID: prints the window's WxH+X+Y, X and Y relative to its parent.
 relative_geometry() {
-    xwininfo -id "$1" | awk '
-        /Relative upper-left X:/ { x = $NF }
-        /Relative upper-left Y:/ { y = $NF }
-        /^ *Width:/ { w = $NF }
-        /^ *Height:/ { h = $NF }
-        END { printf "%sx%s+%s+%s\n", w, h, x, y }'
+    window_geometry "$1" Relative
 }
 
 # display_processes NAME: prints the ids of live processes called NAME that
