@@ -12,7 +12,7 @@ start_xvfb 640x480
 server=${CLEANUP_PIDS[-1]}
 # A stopped server would never take the cleanup's SIGTERM.
 trap 'kill -CONT "$server" 2>/dev/null; cleanup' EXIT
-stderr=$WORK/stderr
+stderr=$STDERR
 
 # expect_end LABEL PID: PID ends within 5 s (the server still stopped), with
 # exit code 0, silently, and no process of the program is left.
@@ -41,10 +41,9 @@ for row in "${rows[@]}"; do
     IFS='|' read -r signal arguments environment <<<"$row"
     label="stopped before the start, SIG$signal, $arguments${environment:+ $environment}"
     kill -STOP "$server"
-    # shellcheck disable=SC2086 # the words are the arguments and variables
-    env $environment "$BIN/Vorluna.scr" $arguments 2>"$stderr" &
-    pid=$!
-    CLEANUP_PIDS+=("$pid")
+    # shellcheck disable=SC2086 # the words are the variables and arguments
+    start_saver $environment $arguments
+    pid=$SAVER
     wait_caught "$pid" || fail "$label: the handlers never showed in /proc"
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "$label: ended before the signal: $(cat "$stderr")"
@@ -55,9 +54,8 @@ done
 
 # SIGUSR1 meanwhile only waits for the program's loop.
 kill -STOP "$server"
-"$BIN/Vorluna.scr" /s 2>"$stderr" &
-pid=$!
-CLEANUP_PIDS+=("$pid")
+start_saver /s
+pid=$SAVER
 wait_caught "$pid" || fail "SIGUSR1 before the start: the handlers never showed in /proc"
 sleep 0.5
 kill -USR1 "$pid"
@@ -81,10 +79,9 @@ rows=(
 for row in "${rows[@]}"; do
     IFS='|' read -r signal arguments environment <<<"$row"
     label="stopped while it runs, SIG$signal, $arguments $environment"
-    # shellcheck disable=SC2086 # the words are the arguments and variables
-    env $environment "$BIN/Vorluna.scr" $arguments 2>"$stderr" &
-    pid=$!
-    CLEANUP_PIDS+=("$pid")
+    # shellcheck disable=SC2086 # the words are the variables and arguments
+    start_saver $environment $arguments
+    pid=$SAVER
     wait_for_windows "$pid" 1 10 >/dev/null || fail "$label: no window: $(cat "$stderr")"
     sleep 1
     kill -STOP "$server"
