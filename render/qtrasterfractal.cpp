@@ -48,7 +48,6 @@ FrameScheduler::Progress QtRasterFractal::present(const QImage &frame, const QDe
         m_nextRow = 0; // the frame under way was dropped for a new size: this one starts over
     if (m_nextRow == 0) {
         m_bandFrameSize = frame.size();
-        m_bandViewSize = size();
         // Until the server has read the last flush, Qt would wait for it in
         // beginPaint(), holding the event loop; a paint of Qt's own since the
         // mark sent more that the fence does not cover.
@@ -70,9 +69,9 @@ FrameScheduler::Progress QtRasterFractal::present(const QImage &frame, const QDe
             store->resize(QSize(1, 1));
             store->resize(top->size());
         }
-        if (m_measuredSize != size()) {
+        if (m_bandViewSize != size()) {
             // A new size gives the window new memory, with its first touches.
-            m_measuredSize = size();
+            m_bandViewSize = size();
             m_nsPerPixel = FirstNsPerPixel;
         }
     }

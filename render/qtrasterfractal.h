@@ -56,7 +56,6 @@ private:
     int m_nextRow = 0; // the first row of the frame under way not yet drawn
     QSize m_bandFrameSize; // the frame under way, and the view's size it is drawn at
     QSize m_bandViewSize;
-    // The cost of the last band, and the view size it was measured at.
+    // The cost of the last band, measured at m_bandViewSize.
     double m_nsPerPixel = FirstNsPerPixel;
-    QSize m_measuredSize;
 };
