@@ -46,6 +46,37 @@ for row in "3840x2160 300000" "7680x4320 400000"; do
     echo "ok $label: $(cat "$stderr")"
 done
 
+# OpenGL forced where the address space leaves its driver no room (Mesa's
+# software rasteriser crashed in the context's creation at 1920x1080 under
+# 350000 to 550000, and aborted in LLVM at its first frames above): the
+# raster view draws, and one line says why.
+start_xvfb 1920x1080
+for limit in 350000 450000 700000; do
+    label="OpenGL forced, 1920x1080 under ulimit -v $limit"
+    (ulimit -v "$limit" && exec env VORLUNA_DISPLAY=gl "$BIN/Vorluna.scr" /s) 2>"$stderr" &
+    pid=$!
+    CLEANUP_PIDS+=("$pid")
+    wait_for_windows "$pid" 1 10 >/dev/null || fail "$label: no saver window: $(cat "$stderr")"
+    colours=1
+    for i in $(seq 100); do
+        colours=$(corner_picture "$WORK/first.png")
+        [ "$colours" -gt 1 ] && break
+        kill -0 "$pid" 2>/dev/null || fail "$label: ended: $(cat "$stderr")"
+        sleep 0.1
+    done
+    [ "$colours" -gt 1 ] || fail "$label: the screen stays black; printed: $(cat "$stderr")"
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "$label: ended: $(cat "$stderr")"
+    [ "$(head -n1 "$stderr")" = "vorluna: VORLUNA_DISPLAY=gl is not used: not enough memory for an OpenGL driver; drawing without OpenGL" ] \
+        || fail "$label: printed: $(cat "$stderr")"
+    # The raster view's own line may follow, where its frames do not fit either.
+    ! grep -qv "^vorluna: " "$stderr" || fail "$label: printed: $(cat "$stderr")"
+    xdotool key space
+    wait_exit_status "$pid" 2 || fail "$label: still running 2 s after a key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
+    echo "ok $label: drawn without OpenGL, $(wc -l <"$stderr") line(s)"
+done
+
 # Less still: Qt cannot get the window's own pixels (its backing store) at
 # 3840x2160 under 260000, or only just. Whichever way it goes, the program
 # says so in a line of its own at most once per kind (a smaller picture, or
