@@ -22,6 +22,8 @@ DisplayChoice::Backend DisplayChoice::choose(const QByteArray &forced, const Rep
 
 QByteArray DisplayChoice::openGLShortfall(const Report &report)
 {
+    if (!report.roomForDriver)
+        return "not enough memory for an OpenGL driver";
     if (!report.context)
         return "no OpenGL context could be made";
     const QByteArray version = "OpenGL " + QByteArray::number(report.majorVersion) + '.'
@@ -32,6 +34,11 @@ QByteArray DisplayChoice::openGLShortfall(const Report &report)
     if (!report.framebufferObjects)
         return version + " has no framebuffer objects";
     return QByteArray();
+}
+
+bool DisplayChoice::roomForOpenGL(qint64 left)
+{
+    return left < 0 || left >= OpenGLAddressSpace;
 }
 
 bool DisplayChoice::isSoftwareRenderer(const QByteArray &renderer)

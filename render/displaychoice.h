@@ -25,6 +25,9 @@ public:
         // it Mesa can only rasterise in software, or send every texel over
         // the wire to the server; no context is made then.
         bool directRendering = true;
+        // The address-space limit (ulimit -v) leaves an OpenGL driver room;
+        // no context is tried where it does not (see roomForOpenGL).
+        bool roomForDriver = true;
         bool context = false;        // a context was made and made current
         QByteArray renderer;         // GL_RENDERER
         int majorVersion = 0;
@@ -54,6 +57,13 @@ public:
     // llvmpipe, softpipe and swrast, Windows' "GDI Generic" (OpenGL 1.1)
     // and the Microsoft Basic Render Driver.
     static bool isSoftwareRenderer(const QByteArray &renderer);
+    // Whether left bytes of address space under its limit (negative: no
+    // limit) leave an OpenGL driver room. Mesa's software rasteriser takes
+    // about 540 MB more than the raster view, and where it cannot have them
+    // it crashes rather than fails.
+    static bool roomForOpenGL(qint64 left);
+    static constexpr qint64 OpenGLAddressSpace = qint64(1) << 30;
+
     // The rule for a forced value alone: true, with backend set, when
     // forced names a back-end, so that no context need be probed.
     static bool forcedBackend(const QByteArray &forced, Backend *backend);
@@ -73,9 +83,10 @@ public:
     // context for a software rasteriser costs about 200 ms (llvmpipe
     // compiles its shaders), which the X server's answer mostly spares.
     static Report probe();
-    // The context part of probe() alone: makes a context and fills in what
-    // it reports. On Windows through WGL directly, with the pixel format of
-    // every OpenGL since 1.1: Qt's own set-up calls WGL extension functions
+    // The context part of probe() alone: makes a context, where the
+    // address-space limit leaves room for it, and fills in what it reports.
+    // On Windows through WGL directly, with the pixel format of every
+    // OpenGL since 1.1: Qt's own set-up calls WGL extension functions
     // it has not checked for, and fails where they are missing.
     static void probeContext(Report *report);
 
@@ -84,11 +95,12 @@ public:
     // Where OpenGL is forced but falls short, it prints one line saying why.
     static Backend current();
     // Whether the raster back-end is certain before Qt starts: forced, an X
-    // server without direct rendering (usesX11), or on Windows the whole
-    // choice, forced OpenGL included. Qt's windows then need not be made
-    // ready for OpenGL: on X11 that loads Mesa (about 150 ms for its
-    // software rasteriser), and on Windows Qt's set-up of an old OpenGL
-    // (without WGL's pixel-format extension) calls a null pointer.
+    // server without direct rendering (usesX11), an address-space limit
+    // without room for a driver, or on Windows the whole choice, forced
+    // OpenGL included. Qt's windows then need not be made ready for OpenGL:
+    // on X11 that loads Mesa (about 150 ms for its software rasteriser),
+    // and on Windows Qt's set-up of an old OpenGL (without WGL's
+    // pixel-format extension) calls a null pointer.
     static bool rasterBeforeStart();
 
     // A new view of the current back-end, with parent as its parent.

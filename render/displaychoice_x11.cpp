@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -87,8 +88,34 @@ DisplayChoice::Report DisplayChoice::probe()
     return report;
 }
 
+namespace {
+
+// The bytes of address space still free under its limit (ulimit -v), or -1
+// where there is no limit.
+qint64 addressSpaceLeft()
+{
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    // The first field of statm is the address space's size in pages.
+    qint64 pages = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "re")) {
+        long long size = 0;
+        if (std::fscanf(statm, "%lld", &size) == 1)
+            pages = size;
+        std::fclose(statm);
+    }
+    const qint64 used = pages * ::sysconf(_SC_PAGESIZE);
+    return qMax<qint64>(0, qint64(limit.rlim_cur) - used);
+}
+
+} // namespace
+
 void DisplayChoice::probeContext(Report *report)
 {
+    report->roomForDriver = roomForOpenGL(addressSpaceLeft());
+    if (!report->roomForDriver)
+        return;
     QOpenGLContext context;
     if (!context.create())
         return;
@@ -113,6 +140,9 @@ void DisplayChoice::probeContext(Report *report)
 
 bool DisplayChoice::rasterBeforeStart()
 {
+    // No driver is tried then, forced or not: Qt need not load one either.
+    if (!roomForOpenGL(addressSpaceLeft()))
+        return true;
     // Forced OpenGL is tried with Qt's own context once Qt is up.
     Backend forced;
     if (forcedBackend(qgetenv("VORLUNA_DISPLAY"), &forced))

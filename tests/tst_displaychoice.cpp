@@ -3,6 +3,11 @@
 #include "render/displaychoice.h"
 
 #include <QtTest>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(DisplayChoice::Backend)
 
@@ -16,6 +21,9 @@ private slots:
     void choose();
     void shortfall_data();
     void shortfall();
+    void roomForOpenGL_data();
+    void roomForOpenGL();
+    void noProbeUnderATightLimit();
     void usesX11_data();
     void usesX11();
     void probedHere();
@@ -113,6 +121,69 @@ void TestDisplayChoice::shortfall()
     report.minorVersion = minor;
     report.framebufferObjects = fbo;
     QCOMPARE(DisplayChoice::openGLShortfall(report), expected);
+}
+
+void TestDisplayChoice::roomForOpenGL_data()
+{
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<bool>("room");
+    QTest::newRow("no limit") << qint64(-1) << true;
+    QTest::newRow("just enough") << DisplayChoice::OpenGLAddressSpace << true;
+    QTest::newRow("a byte short") << DisplayChoice::OpenGLAddressSpace - 1 << false;
+    QTest::newRow("nothing left") << qint64(0) << false;
+}
+
+// Where the address-space limit leaves a driver no room, forced OpenGL is
+// refused with its reason, as where no context can be made.
+void TestDisplayChoice::roomForOpenGL()
+{
+    QFETCH(qint64, left);
+    QFETCH(bool, room);
+    QCOMPARE(DisplayChoice::roomForOpenGL(left), room);
+    DisplayChoice::Report report;
+    report.roomForDriver = room;
+    report.context = room;
+    report.majorVersion = 4;
+    report.minorVersion = 5;
+    report.framebufferObjects = room;
+    QCOMPARE(DisplayChoice::openGLShortfall(report),
+             room ? QByteArray() : QByteArray("not enough memory for an OpenGL driver"));
+    QCOMPARE(DisplayChoice::choose("gl", report), room ? DisplayChoice::OpenGL : DisplayChoice::Raster);
+}
+
+// Under a real limit (ulimit -v) that leaves less than a driver's room the
+// probe makes no context: Mesa would crash in it. In a child process, whose
+// limit it is.
+void TestDisplayChoice::noProbeUnderATightLimit()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        long long pages = 0;
+        FILE *statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%lld", &pages) != 1)
+            ::_exit(2);
+        const rlim_t used = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+        const struct rlimit limit = {used + (200 << 20), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        DisplayChoice::Report report;
+        DisplayChoice::probeContext(&report);
+        ::_exit(!report.roomForDriver && !report.context ? 0 : 1);
+    }
+    // A child that tries a context may hang on Qt's X connection, which
+    // has no reading thread in it: it fails the test 20 s on.
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(pid, &status, WNOHANG) == 0 && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    if (waited.elapsed() >= 20000) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        QFAIL("the probe tried a context");
+    }
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void TestDisplayChoice::usesX11_data()

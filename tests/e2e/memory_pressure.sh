@@ -7,6 +7,8 @@
 # animating, and ends on a key with exit code 0. Across a sweep of limits it
 # always shows a picture, or says in one line that nothing fits; Qt's own
 # line about the window's shared memory is the only other one it may print.
+# OpenGL forced where the limit leaves its driver no room gives the raster
+# view and one line saying why.
 source "$(dirname "$0")/lib.sh"
 
 stderr=$WORK/stderr
@@ -17,10 +19,11 @@ own_lines() {
     grep -v '^qt.qpa.xcb: failed to mmap segment from X server' "$stderr" || true
 }
 
-# start_limited LIMIT LABEL: starts the raster saver under `ulimit -v LIMIT`,
-# its stderr into $stderr, and waits for its window; sets pid.
+# start_limited LIMIT LABEL [VIEW]: starts the saver under `ulimit -v LIMIT`
+# with VORLUNA_DISPLAY=VIEW (raster), its stderr into $stderr, and waits for
+# its window; sets pid.
 start_limited() {
-    (ulimit -v "$1" && exec env VORLUNA_DISPLAY=raster "$BIN/Vorluna.scr" /s) 2>"$stderr" &
+    (ulimit -v "$1" && exec env VORLUNA_DISPLAY="${3:-raster}" "$BIN/Vorluna.scr" /s) 2>"$stderr" &
     pid=$!
     CLEANUP_PIDS+=("$pid")
     wait_for_windows "$pid" 1 10 >/dev/null || fail "$2: no saver window: $(cat "$stderr")"
@@ -63,6 +66,27 @@ for row in "3840x2160 170000" "7680x4320 400000"; do
     wait_exit_status "$pid" 1 || fail "$label: still running a second after a key"
     [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
     echo "ok $label: $(cat "$stderr")"
+done
+
+# OpenGL forced where the address space leaves its driver no room (Mesa's
+# software rasteriser crashed in the context's creation at 1920x1080 under
+# 350000 to 550000, and aborted in LLVM at its first frames above): the
+# raster view draws, and one line says why.
+start_xvfb 1920x1080
+for limit in 350000 450000 700000; do
+    label="OpenGL forced, 1920x1080 under ulimit -v $limit"
+    start_limited "$limit" "$label" gl
+    wait_for_picture "$WORK/first.png" "$label"
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "$label: ended: $(cat "$stderr")"
+    [ "$(head -n1 "$stderr")" = "vorluna: VORLUNA_DISPLAY=gl is not used: not enough memory for an OpenGL driver; drawing without OpenGL" ] \
+        || fail "$label: printed: $(cat "$stderr")"
+    # The raster view's own line may follow, where its frames do not fit either.
+    own_lines | grep -vq "^vorluna: " && fail "$label: printed: $(cat "$stderr")"
+    xdotool key space
+    wait_exit_status "$pid" 2 || fail "$label: still running 2 s after a key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
+    echo "ok $label: drawn without OpenGL, $(wc -l <"$stderr") line(s)"
 done
 
 # A sweep at 3840x2160 from 150 to 300 MB: every limit gives a picture,
