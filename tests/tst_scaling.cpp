@@ -4,6 +4,7 @@
 #include "render/fractalview.h"
 #include "render/qtfractal.h"
 #include "render/qtrasterfractal.h"
+#include "otherclient.h"
 #include "viewframes.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QtMath>
 #include <QtTest>
 #include <cstdlib>
-#include <xcb/xcb.h>
 
 // The views at a scale factor of 2, as on a HiDPI laptop: the picture is
 // computed at the device's pixels, not stretched from half as many, and an
@@ -22,51 +22,33 @@ class TestScaling : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void previewFillsHost_data();
     void previewFillsHost();
 
 private:
     QRect childGeometry(xcb_window_t host);
-    void sync();
 
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
+    OtherClient m_x;
 };
 
 void TestScaling::initTestCase()
 {
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
-    int screenNumber = 0;
-    m_connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(m_connection))
+    if (!m_x.isValid())
         QSKIP("no X display to test against");
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&screens);
-    m_root = screens.data->root;
-}
-
-void TestScaling::cleanupTestCase()
-{
-    xcb_disconnect(m_connection);
-}
-
-void TestScaling::sync()
-{
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 // The geometry of the host's only child, in device pixels, relative to the host.
 QRect TestScaling::childGeometry(xcb_window_t host)
 {
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, host), nullptr);
+    xcb_query_tree_reply_t *tree
+        = xcb_query_tree_reply(m_x.connection(), xcb_query_tree(m_x.connection(), host), nullptr);
     if (!tree)
         return QRect();
     QRect rect;
     if (xcb_query_tree_children_length(tree) == 1) {
         xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(
-            m_connection, xcb_get_geometry(m_connection, xcb_query_tree_children(tree)[0]), nullptr);
+            m_x.connection(), xcb_get_geometry(m_x.connection(), xcb_query_tree_children(tree)[0]), nullptr);
         if (geometry)
             rect = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
         std::free(geometry);
@@ -90,11 +72,9 @@ void TestScaling::previewFillsHost()
 {
     QFETCH(QSize, first);
     QFETCH(QSize, second);
-    const xcb_window_t host = xcb_generate_id(m_connection);
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, host, m_root, 10, 20, uint16_t(first.width()),
-                      uint16_t(first.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_map_window(m_connection, host);
-    sync();
+    const xcb_window_t host = m_x.createWindow(m_x.root(), first.width(), first.height());
+    xcb_map_window(m_x.connection(), host);
+    m_x.sync();
     const auto logical = [](const QSize &device) {
         return QSize(qCeil(device.width() / 2.0), qCeil(device.height() / 2.0));
     };
@@ -109,18 +89,19 @@ void TestScaling::previewFillsHost()
 
     // A size the window gets behind the view's back (as when the server
     // reports a size Qt then applies) is undone.
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, host), nullptr);
+    xcb_query_tree_reply_t *tree
+        = xcb_query_tree_reply(m_x.connection(), xcb_query_tree(m_x.connection(), host), nullptr);
     QVERIFY(tree && xcb_query_tree_children_length(tree) == 1);
     const uint32_t wrong[] = {40, 30};
-    xcb_configure_window(m_connection, xcb_query_tree_children(tree)[0],
+    xcb_configure_window(m_x.connection(), xcb_query_tree_children(tree)[0],
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, wrong);
     std::free(tree);
-    sync();
+    m_x.sync();
     QTRY_COMPARE(childGeometry(host), QRect(QPoint(0, 0), logical(first) * 2));
 
     const uint32_t size[] = {uint32_t(second.width()), uint32_t(second.height())};
-    xcb_configure_window(m_connection, host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    sync();
+    xcb_configure_window(m_x.connection(), host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    m_x.sync();
     QTRY_COMPARE(preview.size(), logical(second));
     // Still at the host's corner: Qt places what it takes for a top-level window.
     QTRY_COMPARE(childGeometry(host), QRect(QPoint(0, 0), logical(second) * 2));
@@ -131,8 +112,8 @@ void TestScaling::previewFillsHost()
     owner.reset();
     // Qt's connection destroys the view's window when it next flushes.
     QTRY_VERIFY(childGeometry(host).isNull());
-    xcb_destroy_window(m_connection, host);
-    sync();
+    xcb_destroy_window(m_x.connection(), host);
+    m_x.sync();
 }
 
 int main(int argc, char *argv[])
