@@ -17,21 +17,6 @@ start_root_log
 start_host 10 "$BIN/previewhost" 152 112
 host=$(printf '0x%x' "$HOST_ID")
 
-# the_child: prints the id of the host's only child window, once it is viewable.
-the_child() {
-    local i child
-    for i in $(seq 200); do
-        child=$(xwininfo -id "$host" -children | awk '$1 ~ /^0x/ { print $1 }')
-        if [ -n "$child" ] && xwininfo -id "$child" | grep -q 'IsViewable'; then
-            [ "$(wc -l <<<"$child")" -eq 1 ] || fail "more than one window inside the host: $child"
-            echo "$child"
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
-
 # view_at WxH: waits up to a second until the child sits at the host's
 # corner at WxH.
 view_at() {
@@ -71,7 +56,7 @@ for display in auto gl; do
     host_command show
     FRAME=1
     start_saver --root --window-id "$host"
-    CHILD=$(the_child) || fail "no window inside the host"
+    wait_for_child "$host" "--window-id" "$SAVER"
     expect_filled 152x112
     host_command "resize 301 187"
     expect_filled 301x187
@@ -103,7 +88,7 @@ host_command "resize 152 112"
 host_command show
 FRAME=1
 start_saver XSCREENSAVER_WINDOW="$HOST_ID"
-CHILD=$(the_child) || fail "no window inside the host from XSCREENSAVER_WINDOW"
+wait_for_child "$host" "XSCREENSAVER_WINDOW" "$SAVER"
 expect_filled 152x112
 host_command destroy
 expect_end "host destroyed" 1

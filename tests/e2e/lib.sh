@@ -173,6 +173,31 @@ relative_geometry() {
     window_geometry "$1" Relative
 }
 
+# viewable_children WINDOW: the ids of WINDOW's viewable children, one a line.
+viewable_children() {
+    local child
+    for child in $(xwininfo -id "$1" -children | awk '$1 ~ /^0x/ { print $1 }'); do
+        xwininfo -id "$child" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$child"
+    done
+    return 0
+}
+
+# wait_for_child HOST LABEL [PID]: waits until the window HOST holds a
+# viewable window, which must be its only one, and sets CHILD to its id.
+# With PID, the process whose window it is: fails at once if it ends first.
+wait_for_child() {
+    local host=$1 label=$2 pid=${3:-} i
+    CHILD=
+    for i in $(seq 200); do
+        CHILD=$(viewable_children "$host")
+        [ -n "$CHILD" ] && break
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || fail "$label: ended before its window came: $(cat "$STDERR" 2>/dev/null)"
+        sleep 0.05
+    done
+    [ -n "$CHILD" ] || fail "$label: no window inside $host"
+    [ "$(wc -l <<<"$CHILD")" -eq 1 ] || fail "$label: more than one window inside $host: $CHILD"
+}
+
 # display_processes NAME: prints the ids of live processes called NAME that
 # run on this test's display, so that other tests' processes do not count.
 display_processes() {
@@ -270,6 +295,19 @@ expect_frame() {
         && { found_frame "$since" "$k"; return 0; }
     k=$(frame_among "$SHOT" "$size" "$first" "$SHOT_LAST") && { found_frame "$since" "$k"; return 0; }
     fail "$label: $region shows none of frames $first..$SHOT_LAST: $(explain_mismatch "$SHOT" "$size" "$((SHOT_LAST > first ? SHOT_LAST : first))")"
+}
+
+# expect_frame_past LABEL REGION SINCE N: screenshots REGION once a second
+# (expect_frame) until it shows frame N or a later one, for a minute at most.
+expect_frame_past() {
+    local i
+    FRAME=0
+    for i in $(seq 60); do
+        expect_frame "$1" "$2" "$3"
+        [ "$FRAME" -ge "$4" ] && return 0
+        sleep 1
+    done
+    fail "$1: the animation never reached frame $4"
 }
 
 # found_frame SINCE K: FRAME is K, seen at SHOT_AT; later screenshots of the

@@ -13,29 +13,6 @@ start_xvfb 640x480
 W=152
 H=112
 
-# Ids of the viewable children of WINDOW, one a line.
-viewable_children() {
-    local child
-    for child in $(xwininfo -id "$1" -children | awk '$1 ~ /^0x/ { print $1 }'); do
-        xwininfo -id "$child" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$child"
-    done
-    return 0
-}
-
-# wait_for_embedding: waits until the host has one viewable child, the
-# saver's window; sets CHILD.
-wait_for_embedding() {
-    local i
-    for i in $(seq 200); do
-        CHILD=$(viewable_children "$HOST_ID")
-        [ -n "$CHILD" ] && break
-        kill -0 "$SAVER" 2>/dev/null || fail "saver ended before embedding: $(cat "$STDERR")"
-        sleep 0.05
-    done
-    [ -n "$CHILD" ] || fail "no window inside the host"
-    [ "$(wc -l <<<"$CHILD")" -eq 1 ] || fail "more than one window inside the host: $CHILD"
-}
-
 # check_embedded: the saver's window is the host's child, at its top-left
 # corner, at its size, and no window of the saver is a top-level one.
 check_embedded() {
@@ -80,7 +57,7 @@ for display in auto gl; do
     if [ "$display" = auto ]; then unset VORLUNA_DISPLAY; else export VORLUNA_DISPLAY=$display; fi
     host_command show
     start_saver /p "$HOST_ID"
-    wait_for_embedding
+    wait_for_child "$HOST_ID" "/p" "$SAVER"
     check_embedded
     check_pixels
     # Some frames later the window is still where it was put.
@@ -96,7 +73,7 @@ stop_host
 start_host 10 "$BIN/previewhost" "$W" "$H"
 start_saver /p "$HOST_ID"
 hosts+=" $(printf '0x%x' "$HOST_ID")"
-wait_for_embedding
+wait_for_child "$HOST_ID" "/p" "$SAVER"
 host_command destroy
 check_ends destroyed
 stop_host

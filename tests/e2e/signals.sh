@@ -41,13 +41,7 @@ done
 # which only a new start of the cycle can show (a run only goes forward).
 start_saver /s
 wait_for_windows "$SAVER" 1 10 >/dev/null || fail "/s: no window"
-FRAME=0
-for i in $(seq 60); do
-    expect_frame "before SIGUSR1" "$size+0+0" "$SAVER_STARTED"
-    [ "$FRAME" -ge 40 ] && break
-    sleep 1
-done
-[ "$FRAME" -ge 40 ] || fail "the saver never reached frame 40"
+expect_frame_past "before SIGUSR1" "$size+0+0" "$SAVER_STARTED" 40
 before=$FRAME
 echo "ok frame $before before SIGUSR1"
 sent=$(now_ns)

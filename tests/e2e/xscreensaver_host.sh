@@ -28,17 +28,12 @@ hack_process() {
 # expect_hack_drawing: the hack's window is the daemon window's only child, at
 # its corner and size, and the screen shows a frame drawn since STARTED.
 expect_hack_drawing() {
-    local pid daemon_window child i
+    local pid daemon_window child
     pid=$(hack_process) || fail "no hack started: $(tail -n 20 "$LOG")"
     daemon_window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
     [ -n "$daemon_window" ] || fail "the hack has no XSCREENSAVER_WINDOW"
-    for i in $(seq 200); do
-        child=$(xwininfo -id "$daemon_window" -children | awk '$1 ~ /^0x/ { print $1 }')
-        [ -n "$child" ] && xwininfo -id "$child" | grep -q IsViewable && break
-        sleep 0.05
-    done
-    [ -n "$child" ] || fail "nothing inside the daemon's window $daemon_window"
-    [ "$(wc -l <<<"$child")" -eq 1 ] || fail "more than one window inside the daemon's: $child"
+    wait_for_child "$daemon_window" "the hack" "$pid"
+    child=$CHILD
     grep -q "= $pid\$" <<<"$(xprop -id "$child" _NET_WM_PID)" || fail "the window inside is not the hack's"
     [ "$(window_geometry "$daemon_window")" = "$size+0+0" ] || fail "daemon window at $(window_geometry "$daemon_window")"
     [ "$(window_geometry "$child")" = "$size+0+0" ] || fail "hack window at $(window_geometry "$child")"

@@ -57,12 +57,8 @@ CLEANUP_PIDS+=("$STRACE")
 
 window=$(tr '\0' '\n' <"/proc/$HACK/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
 [[ "$window" =~ ^[0-9]+$ ]] || fail "XSCREENSAVER_WINDOW is '$window', not decimal"
-for i in $(seq 200); do
-    child=$(xwininfo -id "$window" -children | awk '$1 ~ /^0x/ { print $1 }')
-    [ -n "$child" ] && xwininfo -id "$child" | grep -q IsViewable && break
-    sleep 0.05
-done
-[ -n "$child" ] || fail "nothing inside the saver window $window"
+wait_for_child "$window" "xsecurelock's saver window" "$HACK"
+child=$CHILD
 grep -q "= $HACK\$" <<<"$(xprop -id "$child" _NET_WM_PID)" || fail "the window inside is not Vorluna's"
 [ "$(window_geometry "$child")" = "$(window_geometry "$window")" ] \
     || fail "Vorluna at $(window_geometry "$child") in a saver window at $(window_geometry "$window")"
@@ -71,13 +67,7 @@ echo "ok Vorluna fills xsecurelock's saver window $window ($(window_geometry "$w
 # Frame 60 or later first, so that a cycle started over shows frames a run
 # that goes on cannot show, for some seconds: the prompt comes and goes in
 # between, and a busy machine takes its time over screenshots.
-FRAME=0
-for i in $(seq 60); do
-    expect_frame "the saver" "$size+0+0" "$started"
-    [ "$FRAME" -ge 60 ] && break
-    sleep 1
-done
-[ "$FRAME" -ge 60 ] || fail "Vorluna never reached frame 60"
+expect_frame_past "the saver" "$size+0+0" "$started" 60
 before=$FRAME
 echo "ok the screen shows frame $before"
 
