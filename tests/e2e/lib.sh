@@ -134,6 +134,11 @@ use_wine() {
 # manager, managed windows make Wine wait on the WM protocol: Wine's X11 driver
 # is told to leave them unmanaged and draw their frames itself.
 make_wine_prefix() {
+    # A Wine server an earlier test left lingering writes the registry into
+    # the prefix as it ends: it must be gone before the prefix is.
+    if [ -d "$WINEPREFIX" ]; then
+        timeout 30 wineserver -w || fail "the Wine server of an earlier test does not end"
+    fi
     rm -rf "$WINEPREFIX"
     wineboot --init >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot failed"; }
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 \
