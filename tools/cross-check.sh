@@ -110,6 +110,31 @@ if [ -n "$missing" ]; then
 fi
 
 # --- the build and the tests there ------------------------------------------
+# CMake's moc step and ctest abort under qemu-i386 ("Resource deadlock
+# avoided" in their worker threads). An amd64 kernel runs this machine's own
+# CMake in the chroot natively, as the same 3.25 of Debian 12 with the
+# chroot's compilers and Qt: a copy with its libraries in /opt/host-cmake.
+cmake_bin=
+if [ "$arch" = i386 ] && [ "$host_arch" = amd64 ]; then
+    cmake_dir=$root/opt/host-cmake
+    as_root rm -rf "$cmake_dir"
+    as_root mkdir -p "$cmake_dir/bin" "$cmake_dir/lib" "$cmake_dir/share"
+    as_root cp /usr/bin/cmake /usr/bin/ctest "$cmake_dir/bin/"
+    for lib in $(ldd /usr/bin/cmake /usr/bin/ctest | awk '$2 == "=>" { print $3 }' | sort -u); do
+        as_root cp -L "$lib" "$cmake_dir/lib/"
+    done
+    loader=$(patchelf --print-interpreter /usr/bin/cmake)
+    as_root cp -L "$loader" "$cmake_dir/lib/"
+    for program in cmake ctest; do
+        as_root patchelf --set-interpreter "/opt/host-cmake/lib/$(basename "$loader")" --force-rpath \
+            --set-rpath /opt/host-cmake/lib "$cmake_dir/bin/$program"
+    done
+    # CMake finds its modules beside its bin folder.
+    modules=$(basename "$(cmake --system-information 2>/dev/null | sed -n 's/^CMAKE_ROOT "\(.*\)"$/\1/p')")
+    as_root ln -s "/usr/share/$modules" "$cmake_dir/share/$modules"
+    cmake_bin=/opt/host-cmake/bin/
+fi
+
 # The working tree's files (tracked, and new ones git does not ignore).
 as_root rm -rf "$root/src"
 as_root mkdir "$root/src"
@@ -122,13 +147,13 @@ echo "== $arch build in the chroot: vorluna-frame $(tr '\n' ' ' <<<"$tests")($(e
 in_root sh -c 'export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
     export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-    cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON -DVORLUNA_BUILD_BENCHMARKS=OFF' \
+    '"${cmake_bin}"'cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON -DVORLUNA_BUILD_BENCHMARKS=OFF' \
     >"build-cross/$arch.log" 2>&1 || { tail -n 30 "build-cross/$arch.log"; fail "cmake failed in the $arch chroot"; }
-in_root cmake --build /build -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}" --target vorluna-frame $tests \
+in_root "${cmake_bin}cmake" --build /build -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}" --target vorluna-frame $tests \
     >>"build-cross/$arch.log" 2>&1 || { tail -n 30 "build-cross/$arch.log"; fail "the $arch build failed"; }
 echo "== $arch unit tests ($(elapsed))"
 code=0
-in_root ctest --test-dir /build -R "^($(tr '\n' '|' <<<"$tests" | sed 's/|$//'))\$" --output-on-failure \
+in_root "${cmake_bin}ctest" --test-dir /build -R "^($(tr '\n' '|' <<<"$tests" | sed 's/|$//'))\$" --output-on-failure \
     >"build-cross/$arch-tests.log" 2>&1 || code=$?
 grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|SKIP' "build-cross/$arch-tests.log" || true
 [ "$code" -eq 0 ] || { cat "build-cross/$arch-tests.log"; fail "unit tests failed on $arch"; }
