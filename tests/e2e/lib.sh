@@ -258,7 +258,8 @@ screenshot_root() {
 # frame it can show: counted from SINCE (ns), or from the last screenshot
 # that showed REGION bare, after which frame 1 came; no later than LAST. Sets
 # SHOT_EXPECTED, the frame it most likely shows: ten frames a second since
-# then, or since the frame expect_frame last found for the same SINCE.
+# then, or since the frame expect_frame last found for the same SINCE; and
+# SHOT_BOUND, the newest frame counted from SINCE alone (no later than LAST).
 SHOT=$WORK/shot.png
 drawn_shot() {
     local region=$1 since=$2 cap=${3:-} origin=$2 before after colours i
@@ -278,7 +279,9 @@ drawn_shot() {
     else
         SHOT_EXPECTED=$(((before - origin) / (FRAME_PERIOD_MS * 1000000) + 1))
     fi
+    SHOT_BOUND=$(((after - since) / (SHORTEST_PERIOD_MS * 1000000) + 1))
     [ -z "$cap" ] || [ "$SHOT_LAST" -le "$cap" ] || SHOT_LAST=$cap
+    [ -z "$cap" ] || [ "$SHOT_BOUND" -le "$cap" ] || SHOT_BOUND=$cap
     [ "$SHOT_EXPECTED" -le "$SHOT_LAST" ] || SHOT_EXPECTED=$SHOT_LAST
     SHOT_AT=$before
 }
@@ -299,7 +302,11 @@ expect_frame() {
     k=$(frame_among "$SHOT" "$size" "$((top - NEAR_FRAMES > first ? top - NEAR_FRAMES : first))" "$top") \
         && { found_frame "$since" "$k"; return 0; }
     k=$(frame_among "$SHOT" "$size" "$first" "$SHOT_LAST") && { found_frame "$since" "$k"; return 0; }
-    fail "$label: $region shows none of frames $first..$SHOT_LAST: $(explain_mismatch "$SHOT" "$size" "$((SHOT_LAST > first ? SHOT_LAST : first))")"
+    # A host that maps its window late, or covers it a while, shows it bare
+    # while frames are drawn already: any frame since SINCE may show then.
+    k=$(frame_among "$SHOT" "$size" "$((SHOT_LAST + 1 > first ? SHOT_LAST + 1 : first))" "$SHOT_BOUND") \
+        && { found_frame "$since" "$k"; return 0; }
+    fail "$label: $region shows none of frames $first..$SHOT_BOUND: $(explain_mismatch "$SHOT" "$size" "$((SHOT_BOUND > first ? SHOT_BOUND : first))")"
 }
 
 # expect_frame_past LABEL REGION SINCE N: screenshots REGION once a second
