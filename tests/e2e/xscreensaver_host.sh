@@ -28,15 +28,14 @@ hack_process() {
 # expect_hack_drawing: the hack's window is the daemon window's only child, at
 # its corner and size, and the screen shows a frame drawn since STARTED.
 expect_hack_drawing() {
-    local pid daemon_window child
+    local pid daemon_window
     pid=$(hack_process) || fail "no hack started: $(tail -n 20 "$LOG")"
     daemon_window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
     [ -n "$daemon_window" ] || fail "the hack has no XSCREENSAVER_WINDOW"
     wait_for_child "$daemon_window" "the hack" "$pid"
-    child=$CHILD
-    grep -q "= $pid\$" <<<"$(xprop -id "$child" _NET_WM_PID)" || fail "the window inside is not the hack's"
+    grep -q "= $pid\$" <<<"$(xprop -id "$CHILD" _NET_WM_PID)" || fail "the window inside is not the hack's"
     [ "$(window_geometry "$daemon_window")" = "$size+0+0" ] || fail "daemon window at $(window_geometry "$daemon_window")"
-    [ "$(window_geometry "$child")" = "$size+0+0" ] || fail "hack window at $(window_geometry "$child")"
+    [ "$(window_geometry "$CHILD")" = "$size+0+0" ] || fail "hack window at $(window_geometry "$CHILD")"
     echo "ok the hack's window fills the daemon's window $daemon_window at $size"
     expect_frame "the hack" "$size+0+0" "$STARTED"
     echo "ok the screen shows frame $FRAME"

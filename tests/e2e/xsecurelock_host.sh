@@ -58,10 +58,9 @@ CLEANUP_PIDS+=("$STRACE")
 window=$(tr '\0' '\n' <"/proc/$HACK/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
 [[ "$window" =~ ^[0-9]+$ ]] || fail "XSCREENSAVER_WINDOW is '$window', not decimal"
 wait_for_child "$window" "xsecurelock's saver window" "$HACK"
-child=$CHILD
-grep -q "= $HACK\$" <<<"$(xprop -id "$child" _NET_WM_PID)" || fail "the window inside is not Vorluna's"
-[ "$(window_geometry "$child")" = "$(window_geometry "$window")" ] \
-    || fail "Vorluna at $(window_geometry "$child") in a saver window at $(window_geometry "$window")"
+grep -q "= $HACK\$" <<<"$(xprop -id "$CHILD" _NET_WM_PID)" || fail "the window inside is not Vorluna's"
+[ "$(window_geometry "$CHILD")" = "$(window_geometry "$window")" ] \
+    || fail "Vorluna at $(window_geometry "$CHILD") in a saver window at $(window_geometry "$window")"
 echo "ok Vorluna fills xsecurelock's saver window $window ($(window_geometry "$window"))"
 
 # Frame 60 or later first, so that a cycle started over shows frames a run
@@ -102,7 +101,7 @@ echo "ok SIGTERM ends Vorluna within a second with exit status 0"
 # unexpected: harmless, and so for any Qt program. Those two lines about
 # Vorluna's window are accepted; any other line, beside xsecurelock's own
 # about the prompt, fails.
-harmless="xsecurelock: Received unexpected ClientMessage event _NET_WM_STATE on window $((child))."
+harmless="xsecurelock: Received unexpected ClientMessage event _NET_WM_STATE on window $((CHILD))."
 others=$(awk -v line="$harmless" 'n < 2 && substr($0, length($0) - length(line) + 1) == line { n++; next } 1' "$WORK/run.log" \
     | grep -v 'AUTH_TIMEOUT\|auth.* child failed\|XComposite\|saver child' || true)
 [ -z "$others" ] || fail "xsecurelock logs: $others"
