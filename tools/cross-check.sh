@@ -129,8 +129,8 @@ if [ "$arch" = i386 ] && [ "$host_arch" = amd64 ]; then
         as_root patchelf --set-interpreter "/opt/host-cmake/lib/$(basename "$loader")" --force-rpath \
             --set-rpath /opt/host-cmake/lib "$cmake_dir/bin/$program"
     done
-    # CMake finds its modules beside its bin folder.
-    modules=$(basename "$(cmake --system-information 2>/dev/null | sed -n 's/^CMAKE_ROOT "\(.*\)"$/\1/p')")
+    # CMake finds its modules beside its bin folder, in share/cmake-MAJOR.MINOR.
+    modules=cmake-$(cmake --version | sed -n '1s/^cmake version \([0-9]*\.[0-9]*\).*/\1/p')
     as_root ln -s "/usr/share/$modules" "$cmake_dir/share/$modules"
     cmake_bin=/opt/host-cmake/bin/
 fi
