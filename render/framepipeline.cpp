@@ -34,19 +34,33 @@ void FramePipeline::start()
 
 void FramePipeline::requestFrame()
 {
+    if (stepShown()) {
+        m_animation.advance();
+        ++m_step;
+    }
     m_scheduler.request();
 }
 
 void FramePipeline::restartCycle()
 {
     m_animation.restart();
-    ++m_restarts;
+    ++m_step;
+}
+
+int FramePipeline::iterations() const
+{
+    const int limit = m_animation.iterations();
+    if (!stepShown())
+        return limit;
+    return limit < FractalAnimation::LastLimit ? limit + 1 : FractalAnimation::FirstLimit;
 }
 
 bool FramePipeline::eventFilter(QObject *watched, QEvent *event)
 {
+    // The step on the screen again, at the new size: resizing does not speed
+    // the animation up.
     if (watched == m_widget && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        requestFrame();
+        m_scheduler.request();
     return QObject::eventFilter(watched, event);
 }
 
@@ -105,7 +119,7 @@ FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
         m_frameSize = size;
         m_frameIterations = limit;
         m_frameComplete = false;
-        m_frameRestarts = m_restarts;
+        m_frameStep = m_step;
         if (deadline.hasExpired())
             return Progress::More;
         Q_FALLTHROUGH();
@@ -133,10 +147,10 @@ void FramePipeline::frameShown()
     m_stage = Stage::Idle;
     m_shownIterations = m_frameIterations;
     m_shownSize = m_frameSize;
-    // The animation moves on with the frames shown, not with those dropped;
-    // after a restart, the frame shown next is the cycle's first.
-    if (m_frameRestarts == m_restarts)
-        m_animation.advance();
+    // A frame of a step left behind (a restart while it was under way) is
+    // not the current step's.
+    if (m_frameStep == m_step)
+        m_shownStep = m_step;
     if (m_halvings > 0)
         report(QStringLiteral("not enough memory for %1x%2; drawing at %3x%4")
                    .arg(m_fullSize.width())
@@ -180,7 +194,7 @@ void FramePipeline::cannotShow()
                    .arg(m_fullSize.height()));
         return;
     }
-    requestFrame();
+    m_scheduler.request();
 }
 
 const QImage &FramePipeline::frame()

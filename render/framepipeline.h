@@ -31,8 +31,9 @@ public:
 
     // Starts the 100 ms refresh, unless it runs already.
     void start();
-    // Asks for the next frame; the work starts on the next turn of the
-    // event loop, unless it is under way.
+    // Asks for the animation's next frame; the work starts on the next turn
+    // of the event loop, unless it is under way. The animation moves on only
+    // once the frame before has been shown, so a slow frame skips no step.
     void requestFrame();
     // The view cannot get the memory its window's pixels live in: frames
     // are made smaller, to leave it room, until one can be shown.
@@ -53,8 +54,8 @@ public:
     // context's texture and viewport limits).
     void setMaxSide(int side) { m_maxSide = side; }
 
-    // The limit the next frame is coloured at.
-    int iterations() const { return m_animation.iterations(); }
+    // The limit the animation's next frame is coloured at.
+    int iterations() const;
     // Starts the current cycle over, with the palette as it is.
     void restartCycle();
 
@@ -65,6 +66,7 @@ protected:
 private:
     friend class FramePipelineProbe;
 
+    bool stepShown() const { return m_shownStep == m_step; }
     FrameScheduler::Progress work(const QDeadlineTimer &deadline);
     FrameScheduler::Progress advance(const QDeadlineTimer &deadline);
     void frameShown();
@@ -95,10 +97,12 @@ private:
     // The limit and size of the last frame shown.
     int m_shownIterations = 0;
     QSize m_shownSize;
-    // Counts restarts of the cycle: a frame coloured before one does not
-    // move the animation on when it is shown.
-    int m_restarts = 0;
-    int m_frameRestarts = 0;
+    // Counts the animation's steps and restarts: the step of the frame under
+    // way, and the last step shown at any size. A new size redraws the step
+    // shown; only the next request moves the animation on.
+    qint64 m_step = 0;
+    qint64 m_frameStep = 0;
+    qint64 m_shownStep = -1;
     int m_maxSide = FractalImage::MaxSide;
     // For the view's size m_fullSize, frames are computed at half the size
     // m_halvings times over, for want of memory; at none when m_outOfMemory.

@@ -53,6 +53,7 @@ private slots:
     void boundedSize();
     void nextFrameWaitsForTheView();
     void animationMovesWithFramesShown();
+    void newSizeRedrawsTheStep();
     void frameWithoutMemory();
 };
 
@@ -141,6 +142,27 @@ void TestFramePipeline::animationMovesWithFramesShown()
     const int shown = view.limits.size();
     QTRY_VERIFY(view.limits.size() >= shown + 2);
     QCOMPARE(view.limits.at(shown + 1), FractalAnimation::FirstLimit);
+}
+
+// A new size shows the step on the screen at that size; only a request moves
+// the animation on, so a host resizing the view often does not speed it up.
+void TestFramePipeline::newSizeRedrawsTheStep()
+{
+    FakeView view;
+    view.resize(64, 40);
+    view.show();
+    QTRY_COMPARE(view.shown.size(), 1);
+    for (int i = 1; i <= 4; ++i) {
+        view.resize(64 + i, 40);
+        QTRY_COMPARE(view.shown.size(), 1 + i);
+        QCOMPARE(view.limits.last(), FractalAnimation::FirstLimit);
+    }
+    QCOMPARE(view.shown.last(), upsideDown(firstCycleFrame(QSize(68, 40), FractalAnimation::FirstLimit)));
+    QCOMPARE(view.iterations(), FractalAnimation::FirstLimit + 1);
+
+    view.pipeline()->requestFrame();
+    QTRY_COMPARE(view.shown.size(), 6);
+    QCOMPARE(view.limits.last(), FractalAnimation::FirstLimit + 1);
 }
 
 // A frame that cannot get its memory is dropped, not fatal, and the next is
