@@ -40,7 +40,15 @@ end_locker() {
     kill -KILL $(descendants "$LOCKER") "$LOCKER" 2>/dev/null || true
     wait "$LOCKER" 2>/dev/null || true
 }
-trap 'end_locker; cleanup' EXIT
+# On a failure, what the locker said and the signals the saver had: a prompt
+# or a reset the test did not ask for shows there.
+report_locker() {
+    echo "xsecurelock's log:"
+    cat "$log"
+    echo "signals to the saver:"
+    grep -h 'SIG' "$WORK/strace.log" 2>/dev/null || echo none
+}
+trap 'status=$?; [ "$status" = 0 ] || [ "$status" = 77 ] || report_locker >&2; end_locker; cleanup' EXIT
 
 started=$(now_ns)
 for i in $(seq 200); do
