@@ -47,6 +47,8 @@ report_locker() {
     cat "$log"
     echo "signals to the saver:"
     grep -h 'SIG' "$WORK/strace.log" 2>/dev/null || echo none
+    echo "savers running (the test watches ${HACK:-none}):"
+    ps -o pid=,etimes=,args= -C vorluna || echo none
 }
 trap 'status=$?; [ "$status" = 0 ] || [ "$status" = 77 ] || report_locker >&2; end_locker; cleanup' EXIT
 
