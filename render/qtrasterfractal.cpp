@@ -39,6 +39,11 @@ QSize QtRasterFractal::minimumSizeHint() const
 FrameScheduler::Progress QtRasterFractal::present(const QImage &frame, const QDeadlineTimer &deadline)
 {
     using Progress = FrameScheduler::Progress;
+    if (m_frameOut) {
+        m_frameOut = false;
+        if (frame.size() == m_bandFrameSize && size() == m_bandViewSize)
+            return Progress::Done;
+    }
     QBackingStore *store = backingStore();
     QWidget *top = window();
     if (store == nullptr || !isVisible() || top->windowHandle() == nullptr)
@@ -74,8 +79,21 @@ FrameScheduler::Progress QtRasterFractal::present(const QImage &frame, const QDe
             m_bandViewSize = size();
             m_nsPerPixel = FirstNsPerPixel;
         }
+        if (m_watchedWindow != top->windowHandle()) {
+            if (m_watchedWindow)
+                m_watchedWindow->removeEventFilter(this);
+            m_watchedWindow = top->windowHandle();
+            m_watchedWindow->installEventFilter(this);
+        }
     }
+    return drawBands(frame, deadline);
+}
 
+FrameScheduler::Progress QtRasterFractal::drawBands(const QImage &frame, const QDeadlineTimer &deadline)
+{
+    using Progress = FrameScheduler::Progress;
+    QBackingStore *store = backingStore();
+    QWidget *top = window();
     const QPoint offset = mapTo(top, QPoint());
     const int width = qMax(1, this->width());
     do {
@@ -110,6 +128,27 @@ FrameScheduler::Progress QtRasterFractal::present(const QImage &frame, const QDe
     m_fence.mark();
     m_paintedSinceMark = false;
     return Progress::Done;
+}
+
+bool QtRasterFractal::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt answers an expose by flushing what the window's memory holds: part
+    // way through a frame's bands, the top of the new frame over the bottom
+    // of the old. The frame is finished and shown first.
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose && m_nextRow > 0)
+        finishBands();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QtRasterFractal::finishBands()
+{
+    const QImage &frame = m_pipeline->frame();
+    if (frame.size() != m_bandFrameSize || size() != m_bandViewSize || backingStore() == nullptr) {
+        m_nextRow = 0; // dropped for a new size: Qt's own paint follows
+        return;
+    }
+    m_frameOut = drawBands(frame, QDeadlineTimer(QDeadlineTimer::Forever)) == FrameScheduler::Progress::Done
+        && m_nextRow == 0 && !m_retryPixels;
 }
 
 bool QtRasterFractal::hasPixels(QBackingStore *store) const

@@ -5,7 +5,9 @@
 #include "render/fractalview.h"
 #include "render/serverfence.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 class QBackingStore;
 
@@ -32,11 +34,14 @@ public:
     void setBlackUnderneath(bool black) override { m_blackUnderneath = black; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     friend class TestQtRasterFractal;
 
+    FrameScheduler::Progress drawBands(const QImage &frame, const QDeadlineTimer &deadline);
+    void finishBands();
     bool hasPixels(QBackingStore *store) const;
     void drawFrame(QPainter &painter, const QImage &frame) const;
 
@@ -54,6 +59,10 @@ private:
     // The window's memory could not be had: asked for again before the next frame.
     bool m_retryPixels = false;
     int m_nextRow = 0; // the first row of the frame under way not yet drawn
+    // An expose finished the frame under way and showed it: the next
+    // present() of it is done at once.
+    bool m_frameOut = false;
+    QPointer<QWindow> m_watchedWindow; // the window whose exposes finish frames
     QSize m_bandFrameSize; // the frame under way, and the view's size it is drawn at
     QSize m_bandViewSize;
     // The cost of the last band, measured at m_bandViewSize.

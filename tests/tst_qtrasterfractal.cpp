@@ -48,6 +48,7 @@ class TestQtRasterFractal : public QObject
     Q_OBJECT
 
 private slots:
+    void framesShowWhole_data();
     void framesShowWhole();
     void framesWaitForTheServer();
 
@@ -64,8 +65,18 @@ void TestQtRasterFractal::showAnimating(QtRasterFractal *view, const QSize &size
     QTRY_VERIFY(view->iterations() > FractalAnimation::FirstLimit + 1);
 }
 
+void TestQtRasterFractal::framesShowWhole_data()
+{
+    QTest::addColumn<bool>("exposed");
+    QTest::newRow("left alone") << false;
+    // An expose flushes what the window's memory holds, bands of the new
+    // frame over the old one's rest included.
+    QTest::newRow("exposed between bands") << true;
+}
+
 void TestQtRasterFractal::framesShowWhole()
 {
+    QFETCH(bool, exposed);
     LoggedView view;
     const QSize size(240, 150);
     showAnimating(&view, size);
@@ -76,7 +87,8 @@ void TestQtRasterFractal::framesShowWhole()
     FramePipelineProbe::setSliceMs(pipeline, 0);
 
     // The screen, read between the slices: each time one of the frames
-    // around the animation's limit, whole.
+    // around the animation's limit, whole: the last one shown, or the one
+    // under way once an expose has taken it out.
     QHash<int, QImage> frames;
     const auto frame = [&](int limit) {
         if (!frames.contains(limit))
@@ -89,16 +101,24 @@ void TestQtRasterFractal::framesShowWhole()
     while (view.iterations() < until && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         const bool presenting = FramePipelineProbe::isPresenting(pipeline);
+        if (presenting && exposed && view.m_nextRow > 0) {
+            QExposeEvent expose(QRect(QPoint(), view.windowHandle()->size()));
+            QCoreApplication::sendEvent(view.windowHandle(), &expose);
+        }
         const int shown = FramePipelineProbe::shownIterations(pipeline);
+        const int underWay = FramePipelineProbe::frameIterations(pipeline);
         const QImage picture = screenOf(view);
-        if (picture != frame(shown))
-            QFAIL(qPrintable(QStringLiteral("the screen is not frame %1, the last one shown").arg(shown)));
+        if (picture != frame(shown) && !(presenting && picture == frame(underWay)))
+            QFAIL(qPrintable(QStringLiteral("the screen is neither frame %1, the last one shown, nor %2, the one under way")
+                                 .arg(shown)
+                                 .arg(underWay)));
         if (presenting)
             ++midFrame;
     }
     QVERIFY(!deadline.hasExpired());
-    // Many of the reads fell while a frame was being drawn.
-    QVERIFY2(midFrame >= 10, qPrintable(QString::number(midFrame)));
+    // Many of the reads fell while a frame was being drawn (an expose ends
+    // that early: one such read a frame at least).
+    QVERIFY2(midFrame >= (exposed ? 4 : 10), qPrintable(QString::number(midFrame)));
 }
 
 void TestQtRasterFractal::framesWaitForTheServer()
