@@ -87,8 +87,8 @@ void TestQtRasterFractal::framesShowWhole()
     FramePipelineProbe::setSliceMs(pipeline, 0);
 
     // The screen, read between the slices: each time one of the frames
-    // around the animation's limit, whole: the last one shown, or the one
-    // under way once an expose has taken it out.
+    // around the animation's limit, whole: the last one shown, or, once an
+    // expose has taken it out, the one under way.
     QHash<int, QImage> frames;
     const auto frame = [&](int limit) {
         if (!frames.contains(limit))
@@ -108,7 +108,7 @@ void TestQtRasterFractal::framesShowWhole()
         const int shown = FramePipelineProbe::shownIterations(pipeline);
         const int underWay = FramePipelineProbe::frameIterations(pipeline);
         const QImage picture = screenOf(view);
-        if (picture != frame(shown) && !(presenting && picture == frame(underWay)))
+        if (picture != frame(shown) && !(exposed && presenting && picture == frame(underWay)))
             QFAIL(qPrintable(QStringLiteral("the screen is neither frame %1, the last one shown, nor %2, the one under way")
                                  .arg(shown)
                                  .arg(underWay)));
