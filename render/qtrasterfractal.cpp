@@ -147,8 +147,10 @@ void QtRasterFractal::finishBands()
         m_nextRow = 0; // dropped for a new size: Qt's own paint follows
         return;
     }
-    m_frameOut = drawBands(frame, QDeadlineTimer(QDeadlineTimer::Forever)) == FrameScheduler::Progress::Done
-        && m_nextRow == 0 && !m_retryPixels;
+    // Without a deadline the bands end; without the window's memory, the
+    // frame is dropped instead.
+    drawBands(frame, QDeadlineTimer(QDeadlineTimer::Forever));
+    m_frameOut = !m_retryPixels;
 }
 
 bool QtRasterFractal::hasPixels(QBackingStore *store) const
