@@ -24,11 +24,10 @@ void FractalAnimation::setDefaultStops(QtPalette &palette)
 
 void FractalAnimation::advance()
 {
-    if (m_iterations < LastLimit) {
-        ++m_iterations;
+    m_iterations = nextIterations();
+    if (m_iterations != FirstLimit)
         return;
-    }
-    m_iterations = FirstLimit;
+    // A new cycle, with random stops.
     m_palette.reset(Qt::black, Qt::white);
     const int n = std::rand() % 20;
     for (int i = 1; i <= n + 10; ++i)

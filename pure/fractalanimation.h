@@ -22,6 +22,8 @@ public:
     FractalAnimation();
 
     int iterations() const { return m_iterations; }
+    // The limit of the frame after this one.
+    int nextIterations() const { return m_iterations < LastLimit ? m_iterations + 1 : FirstLimit; }
     // A frame at the current limit needs the table sized to it first:
     // palette().setSize(iterations()).
     QtPalette &palette() { return m_palette; }

@@ -49,10 +49,7 @@ void FramePipeline::restartCycle()
 
 int FramePipeline::iterations() const
 {
-    const int limit = m_animation.iterations();
-    if (!stepShown())
-        return limit;
-    return limit < FractalAnimation::LastLimit ? limit + 1 : FractalAnimation::FirstLimit;
+    return stepShown() ? m_animation.nextIterations() : m_animation.iterations();
 }
 
 bool FramePipeline::eventFilter(QObject *watched, QEvent *event)
