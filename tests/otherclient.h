@@ -2,13 +2,12 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #pragma once
 
-// A connection of the test's own to the X server: windows made on it belong
-// to another program as far as the code under test can tell, as a host's do.
-
 #include <cstdint>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
+// A connection of the test's own to the X server: windows made on it belong
+// to another program as far as the code under test can tell, as a host's do.
 class OtherClient
 {
 public:
