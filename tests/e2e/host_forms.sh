@@ -10,6 +10,8 @@
 # no view at all: nothing is shown and the program ends with 0, silently,
 # within about a second.
 source "$(dirname "$0")/lib.sh"
+# The view inside a host's window: its watch asks for frames too.
+EXTRA_PER_SECOND=1
 
 start_xvfb 640x480
 

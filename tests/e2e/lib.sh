@@ -238,14 +238,25 @@ frame_among() {
 
 # --- What the screen shows ----------------------------------------------------
 # Frame k of a run is drawn no sooner than k-1 periods of its 100 ms refresh
-# (a coarse timer: at least 95 ms each) after frame 1, so the time since the
+# (a coarse timer: at least 95 ms each) after frame 1, less a frame for each
+# second of a host's view (EXTRA_PER_SECOND), so the time since the
 # run began bounds the frame on screen from above; at ten frames a second it
 # also says which frame to expect, or one a little earlier on a busy machine.
 FRAME_PERIOD_MS=100
 SHORTEST_PERIOD_MS=95
+# Frames a second beyond the refresh's: a view inside a host's window (/p,
+# XSCREENSAVER_WINDOW, --window-id) asks for one at each tick of its
+# one-second watch as well; a script that runs one sets this to 1.
+EXTRA_PER_SECOND=0
 # How far below the expected frame the search on a first screenshot goes;
 # a search of every frame the time allows is made on a fresh one.
 NEAR_FRAMES=20
+
+# newest_frame NS: the newest frame a run can show NS nanoseconds after it
+# could first draw.
+newest_frame() {
+    echo $(($1 / (SHORTEST_PERIOD_MS * 1000000) + 1 + EXTRA_PER_SECOND * ($1 / 1000000000 + 1)))
+}
 
 # screenshot_root FILE: a picture of the whole screen (wayland.sh has its own).
 screenshot_root() {
@@ -273,13 +284,13 @@ drawn_shot() {
         sleep 0.05
     done
     [ "$colours" -gt 1 ] || fail "nothing drawn at $region for ten seconds"
-    SHOT_LAST=$(((after - origin) / (SHORTEST_PERIOD_MS * 1000000) + 1))
+    SHOT_LAST=$(newest_frame $((after - origin)))
     if [ "$since" = "${FOUND_SINCE:-}" ] && [ "$origin" = "$since" ]; then
         SHOT_EXPECTED=$((FOUND_FRAME + (before - FOUND_AT) / (FRAME_PERIOD_MS * 1000000)))
     else
         SHOT_EXPECTED=$(((before - origin) / (FRAME_PERIOD_MS * 1000000) + 1))
     fi
-    SHOT_BOUND=$(((after - since) / (SHORTEST_PERIOD_MS * 1000000) + 1))
+    SHOT_BOUND=$(newest_frame $((after - since)))
     [ -z "$cap" ] || [ "$SHOT_LAST" -le "$cap" ] || SHOT_LAST=$cap
     [ -z "$cap" ] || [ "$SHOT_BOUND" -le "$cap" ] || SHOT_BOUND=$cap
     [ "$SHOT_EXPECTED" -le "$SHOT_LAST" ] || SHOT_EXPECTED=$SHOT_LAST

@@ -140,6 +140,7 @@ start_xvfb 640x480
 W=161
 H=117
 start_host 10 "$BIN/previewhost" "$W" "$H"
+EXTRA_PER_SECOND=1 # its watch asks for frames too
 started=$(now_ns)
 XSCREENSAVER_WINDOW=$(printf '0x%X' "$HOST_ID") "$WORK/root/usr/libexec/xscreensaver/vorluna" --root \
     2>"$WORK/hack.err" &

@@ -7,6 +7,8 @@
 # that names no window ends the program at its first timer tick without
 # showing any window. Nothing is ever printed.
 source "$(dirname "$0")/lib.sh"
+# The view inside a host's window: its watch asks for frames too.
+EXTRA_PER_SECOND=1
 
 start_xvfb 640x480
 # The size of the preview pane on the Windows settings page.

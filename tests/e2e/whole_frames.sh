@@ -32,15 +32,11 @@ capture() {
     kill -0 "$SAVER" 2>/dev/null || fail "$CASE: the saver ended: $(cat "$STDERR")"
 }
 
-# Frames a second beyond the refresh's: the preview's one-second watch tick
-# asks for one as well.
-EXTRA_PER_SECOND=0
-
 # latest_frame SINCE N: the newest frame screenshot N can show when frame 1 was
 # drawn no sooner than SINCE (ns), no later than LAST_FRAME.
 latest_frame() {
-    local elapsed=$((SHOT_AFTER[$2] - $1))
-    local k=$((elapsed / (SHORTEST_PERIOD_MS * 1000000) + 1 + EXTRA_PER_SECOND * (elapsed / 1000000000 + 1)))
+    local k
+    k=$(newest_frame $((SHOT_AFTER[$2] - $1)))
     echo $((k < LAST_FRAME ? k : LAST_FRAME))
 }
 

@@ -9,6 +9,8 @@
 # it logs exit status 0 for the one it ended. The screen is not 640x480, the
 # size a Qt window takes by default, so that a window left at that size shows.
 source "$(dirname "$0")/lib.sh"
+# The view inside a host's window: its watch asks for frames too.
+EXTRA_PER_SECOND=1
 
 size=720x450
 start_xvfb "$size"

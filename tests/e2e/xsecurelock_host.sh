@@ -14,6 +14,8 @@
 # saver has a child of xsecurelock's own, prgp_placeholder, that strace
 # follows too: only the saver's own lines count).
 source "$(dirname "$0")/lib.sh"
+# The view inside a host's window: its watch asks for frames too.
+EXTRA_PER_SECOND=1
 
 size=640x480
 start_xvfb "$size"
