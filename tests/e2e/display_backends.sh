@@ -25,7 +25,7 @@ saver_shows_frame() {
     shift
     start_saver "$@" /s
     wait_for_windows "$SAVER" 1 10 >/dev/null || fail "$label: no saver window"
-    expect_frame "$label" "$size+0+0" "$SAVER_STARTED"
+    expect_frame "$label" "$size+0+0"
     xdotool key space
     wait_exit_status "$SAVER" 1 || fail "$label: still running a second after a key"
     [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS after a key"

@@ -10,8 +10,6 @@
 # no view at all: nothing is shown and the program ends with 0, silently,
 # within about a second.
 source "$(dirname "$0")/lib.sh"
-# The view inside a host's window: its watch asks for frames too.
-EXTRA_PER_SECOND=1
 
 start_xvfb 640x480
 
@@ -19,27 +17,26 @@ start_root_log
 start_host 10 "$BIN/previewhost" 152 112
 host=$(printf '0x%x' "$HOST_ID")
 
-# view_at WxH: waits up to a second until the child sits at the host's
-# corner at WxH.
+# view_at WxH: waits until the child sits at the host's corner at WxH.
 view_at() {
-    local i geometry
-    for i in $(seq 20); do
-        geometry=$(relative_geometry "$CHILD")
-        [ "$geometry" = "$1+0+0" ] && return 0
-        sleep 0.05
-    done
-    fail "the view is at $geometry, not $1 at the host's corner"
+    wait_until 5 child_at "$1" || fail "the view is at $GEOMETRY, not $1 at the host's corner"
 }
 
-# expect_filled WxH: the child fills the host at WxH within a second, and the
-# host shows, at that size, a frame of the run no earlier than FRAME (the one
-# shown before); FRAME becomes that frame.
+# child_at WxH: sets GEOMETRY to the child's; true when it is WxH at the corner.
+child_at() {
+    GEOMETRY=$(relative_geometry "$CHILD")
+    [ "$GEOMETRY" = "$1+0+0" ]
+}
+
+# expect_filled WxH: the child fills the host at WxH, and the host shows, at
+# that size, a frame no earlier than FRAME (the one shown before); FRAME
+# becomes that frame.
 expect_filled() {
     local size=$1 x y
     view_at "$size"
     host_command where
     read -r x y _ <<<"$HOST_ANSWER"
-    expect_frame "at $size" "$size+$x+$y" "$SAVER_STARTED" "$FRAME"
+    expect_frame "at $size" "$size+$x+$y" "$FRAME"
     echo "ok fills the host at $size, showing frame $FRAME"
 }
 

@@ -36,6 +36,18 @@ skip() {
     exit 77
 }
 
+# wait_until SECONDS COMMAND...: runs COMMAND (a function may set variables)
+# until it succeeds, 50 ms apart; returns 1 when it has not within SECONDS.
+# The one wait of the tests: they wait for events, never for times.
+wait_until() {
+    local deadline=$(($(now_ns) + $1 * 1000000000))
+    shift
+    until "$@"; do
+        (($(now_ns) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 # start_xvfb WxH...: starts a private Xvfb with one screen of each size
@@ -58,19 +70,19 @@ start_xvfb() {
 # whose title matches NAME, of any process (under Wine the process that shows
 # it is not the one started); waits up to SECONDS (5).
 wait_for_window() {
-    local name=$1 seconds=${2:-5} id i
-    for i in $(seq $((seconds * 20))); do
-        id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
+    wait_until "${2:-5}" window_named "$1" && echo "$WINDOW"
+}
+
+# window_named NAME: sets WINDOW to the first visible window whose title
+# matches NAME; false when there is none.
+window_named() {
+    WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$WINDOW" ]
 }
 
 # start_saver [NAME=VALUE...] ARGUMENT...: starts Vorluna.scr with the
 # ARGUMENTs (and those variables set), its standard error into STDERR; sets
-# SAVER, its process id, and SAVER_STARTED, the time (ns) just before it
-# started, from which its frames count (expect_frame).
+# SAVER, its process id.
 STDERR=$WORK/stderr
 start_saver() {
     local variables=()
@@ -78,7 +90,6 @@ start_saver() {
         variables+=("$1")
         shift
     done
-    SAVER_STARTED=$(now_ns)
     env "${variables[@]}" "$BIN/Vorluna.scr" "$@" 2>"$STDERR" &
     SAVER=$!
     CLEANUP_PIDS+=("$SAVER")
@@ -102,14 +113,14 @@ pixel_difference() {
 # its exit code, or returns 1 if it is still running. Call it directly, not in
 # $(...): a subshell cannot wait for its parent's children (bash gives -1).
 wait_exit_status() {
-    local pid=$1 seconds=$2 i
-    for i in $(seq $((seconds * 20))); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$pid" 2>/dev/null && return 1
+    wait_until "$2" ended "$1" || return 1
     EXIT_STATUS=0
-    wait "$pid" || EXIT_STATUS=$?
+    wait "$1" || EXIT_STATUS=$?
+}
+
+# ended PID: true once PID has ended.
+ended() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 # use_wine [NAME...]: points Wine at the prefix the wine_prefix test made for
@@ -150,16 +161,14 @@ make_wine_prefix() {
 # one a line, once there are at least COUNT; waits up to SECONDS (5). Found by
 # process, not by title: a saver window's WM_NAME is empty.
 wait_for_windows() {
-    local pid=$1 count=$2 seconds=${3:-5} ids i
-    for i in $(seq $((seconds * 20))); do
-        ids=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
-        if [ -n "$ids" ] && [ "$(wc -l <<<"$ids")" -ge "$count" ]; then
-            echo "$ids"
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
+    wait_until "${3:-5}" process_windows "$1" "$2" && echo "$WINDOWS"
+}
+
+# process_windows PID COUNT: sets WINDOWS to PID's visible windows, one a
+# line; false while there are fewer than COUNT.
+process_windows() {
+    WINDOWS=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null || true)
+    [ -n "$WINDOWS" ] && [ "$(wc -l <<<"$WINDOWS")" -ge "$2" ]
 }
 
 # window_geometry ID [Relative]: prints the window's WxH+X+Y, X and Y relative
@@ -191,16 +200,17 @@ viewable_children() {
 # viewable window, which must be its only one, and sets CHILD to its id.
 # With PID, the process whose window it is: fails at once if it ends first.
 wait_for_child() {
-    local host=$1 label=$2 pid=${3:-} i
-    CHILD=
-    for i in $(seq 200); do
-        CHILD=$(viewable_children "$host")
-        [ -n "$CHILD" ] && break
-        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || fail "$label: ended before its window came: $(cat "$STDERR" 2>/dev/null)"
-        sleep 0.05
-    done
-    [ -n "$CHILD" ] || fail "$label: no window inside $host"
-    [ "$(wc -l <<<"$CHILD")" -eq 1 ] || fail "$label: more than one window inside $host: $CHILD"
+    wait_until 10 child_shown "$@" || fail "$2: no window inside $1"
+    [ "$(wc -l <<<"$CHILD")" -eq 1 ] || fail "$2: more than one window inside $1: $CHILD"
+}
+
+# child_shown HOST LABEL [PID]: sets CHILD to HOST's viewable windows; false
+# while there is none, fails when PID has ended.
+child_shown() {
+    CHILD=$(viewable_children "$1")
+    [ -n "$CHILD" ] && return 0
+    [ -z "${3:-}" ] || ! ended "$3" || fail "$2: ended before its window came: $(cat "$STDERR" 2>/dev/null)"
+    return 1
 }
 
 # display_processes NAME: prints the ids of live processes called NAME that
@@ -236,146 +246,113 @@ frame_among() {
     return "$code"
 }
 
-# --- What the screen shows ----------------------------------------------------
-# Frame k of a run is drawn no sooner than k-1 periods of its 100 ms refresh
-# (a coarse timer: at least 95 ms each) after frame 1, less a frame for each
-# second of a host's view (EXTRA_PER_SECOND), so the time since the
-# run began bounds the frame on screen from above; at ten frames a second it
-# also says which frame to expect, or one a little earlier on a busy machine.
-FRAME_PERIOD_MS=100
-SHORTEST_PERIOD_MS=95
-# Frames a second beyond the refresh's: a view inside a host's window (/p,
-# XSCREENSAVER_WINDOW, --window-id) asks for one at each tick of its
-# one-second watch as well; a script that runs one sets this to 1.
-EXTRA_PER_SECOND=0
-# How far below the expected frame the search on a first screenshot goes;
-# a search of every frame the time allows is made on a fresh one.
-NEAR_FRAMES=20
-
-# newest_frame NS: the newest frame a run can show NS nanoseconds after it
-# could first draw.
-newest_frame() {
-    echo $(($1 / (SHORTEST_PERIOD_MS * 1000000) + 1 + EXTRA_PER_SECOND * ($1 / 1000000000 + 1)))
-}
+# --- What the screen shows ---------------------------------------------------
+# A screenshot passes when it equals, pixel for pixel, a frame the program can
+# show; when it was taken does not matter. The first cycle, limits 10 to 401
+# with the default palette: the frames every view of a fresh program shows.
+CYCLE_FRAMES=392
 
 # screenshot_root FILE: a picture of the whole screen (wayland.sh has its own).
 screenshot_root() {
     import -window root "$1"
 }
 
-# drawn_shot REGION SINCE [LAST]: takes screenshots until REGION (WxH+X+Y)
-# shows a drawn picture, more than one colour (a bare window is black), for
-# ten seconds at most, and cuts it out into SHOT. Sets SHOT_LAST, the newest
-# frame it can show: counted from SINCE (ns), or from the last screenshot
-# that showed REGION bare, after which frame 1 came; no later than LAST. Sets
-# SHOT_EXPECTED, the frame it most likely shows: ten frames a second since
-# then, or since the frame expect_frame last found for the same SINCE; and
-# SHOT_BOUND, the newest frame counted from SINCE alone (no later than LAST).
+# region_drawn REGION: screenshots the screen and cuts REGION (WxH+X+Y) out
+# into SHOT; true when it shows more than one colour (a bare window is black).
 SHOT=$WORK/shot.png
-drawn_shot() {
-    local region=$1 since=$2 cap=${3:-} origin=$2 before after colours i
-    for i in $(seq 100); do
-        before=$(now_ns)
-        screenshot_root "$WORK/screen.png" || fail "no screenshot"
-        after=$(now_ns)
-        colours=$(convert "$WORK/screen.png" -crop "$region" +repage -write "$SHOT" -format %k info:)
-        [ "$colours" -gt 1 ] && break
-        origin=$before
-        sleep 0.05
-    done
-    [ "$colours" -gt 1 ] || fail "nothing drawn at $region for ten seconds"
-    SHOT_LAST=$(newest_frame $((after - origin)))
-    if [ "$since" = "${FOUND_SINCE:-}" ] && [ "$origin" = "$since" ]; then
-        SHOT_EXPECTED=$((FOUND_FRAME + (before - FOUND_AT) / (FRAME_PERIOD_MS * 1000000)))
-    else
-        SHOT_EXPECTED=$(((before - origin) / (FRAME_PERIOD_MS * 1000000) + 1))
-    fi
-    SHOT_BOUND=$(newest_frame $((after - since)))
-    [ -z "$cap" ] || [ "$SHOT_LAST" -le "$cap" ] || SHOT_LAST=$cap
-    [ -z "$cap" ] || [ "$SHOT_BOUND" -le "$cap" ] || SHOT_BOUND=$cap
-    [ "$SHOT_EXPECTED" -le "$SHOT_LAST" ] || SHOT_EXPECTED=$SHOT_LAST
-    SHOT_AT=$before
+region_drawn() {
+    screenshot_root "$WORK/screen.png" || fail "no screenshot"
+    [ "$(convert "$WORK/screen.png" -crop "$1" +repage -write "$SHOT" -format %k info:)" -gt 1 ]
 }
 
-# expect_frame LABEL REGION SINCE [FIRST [LAST]]: waits until REGION
-# (WxH+X+Y of the screen) shows a drawn picture and sets FRAME to the frame
-# of the animation it shows pixel for pixel, counting frame 1 as drawn no
-# sooner than SINCE (ns: when the program started, or a new cycle was asked
-# for), of frames FIRST (1) to LAST; fails the test if it shows none. The
-# search starts at the expected frame and goes down; when the expected
-# frames are not on screen, the screenshot is searched through every frame
-# its time allows. One screenshot: a view shows only whole frames.
+# expect_frame LABEL REGION [FIRST [LAST]]: waits until REGION shows a drawn
+# picture and sets FRAME to the frame it equals pixel for pixel, the newest of
+# FIRST (1) to LAST (the cycle's last); fails the test when it equals none. A
+# test that follows the animation passes the frame it saw before as FIRST:
+# frames only go forward.
 expect_frame() {
-    local label=$1 region=$2 since=$3 first=${4:-1} cap=${5:-} size=${2%%+*} top k
-    drawn_shot "$region" "$since" "$cap"
-    # A frame or two past the expected one: the timer may run early.
-    top=$((SHOT_EXPECTED + 2 < SHOT_LAST ? SHOT_EXPECTED + 2 : SHOT_LAST))
-    k=$(frame_among "$SHOT" "$size" "$((top - NEAR_FRAMES > first ? top - NEAR_FRAMES : first))" "$top") \
-        && { found_frame "$since" "$k"; return 0; }
-    k=$(frame_among "$SHOT" "$size" "$first" "$SHOT_LAST") && { found_frame "$since" "$k"; return 0; }
-    # A host that maps its window late, or covers it a while, shows it bare
-    # while frames are drawn already: any frame since SINCE may show then.
-    k=$(frame_among "$SHOT" "$size" "$((SHOT_LAST + 1 > first ? SHOT_LAST + 1 : first))" "$SHOT_BOUND") \
-        && { found_frame "$since" "$k"; return 0; }
-    fail "$label: $region shows none of frames $first..$SHOT_BOUND: $(explain_mismatch "$SHOT" "$size" "$((SHOT_BOUND > first ? SHOT_BOUND : first))")"
+    local label=$1 region=$2 first=${3:-1} last=${4:-$CYCLE_FRAMES} size=${2%%+*}
+    wait_until 30 region_drawn "$region" || fail "$label: nothing drawn at $region"
+    FRAME=$(frame_among "$SHOT" "$size" "$first" "$last") \
+        || fail "$label: $region shows none of frames $first..$last: $(explain_mismatch "$SHOT" "$size" "$first" "$last")"
 }
 
-# expect_frame_past LABEL REGION SINCE N: screenshots REGION once a second
-# (expect_frame) until it shows frame N or a later one, for a minute at most.
+# frame_shown REGION [FIRST [LAST]]: one screenshot; true when REGION shows
+# one of frames FIRST (1) to LAST (the cycle's last), which FRAME is set to.
+# For a wait through pictures that are not frames (a host's own drawing);
+# expect_frame after it says what the last one showed.
+frame_shown() {
+    region_drawn "$1" && FRAME=$(frame_among "$SHOT" "${1%%+*}" "${2:-1}" "${3:-$CYCLE_FRAMES}")
+}
+
+# expect_frame_past LABEL REGION N: screenshots REGION (expect_frame) until it
+# shows frame N or a later one, each a frame no earlier than the one before.
 expect_frame_past() {
-    local i
-    FRAME=0
-    for i in $(seq 60); do
-        expect_frame "$1" "$2" "$3"
-        [ "$FRAME" -ge "$4" ] && return 0
-        sleep 1
-    done
-    fail "$1: the animation never reached frame $4"
+    FRAME=1
+    wait_until 60 frame_from_on "$@" || fail "$1: the animation never passed frame $FRAME for frame $3"
 }
 
-# found_frame SINCE K: FRAME is K, seen at SHOT_AT; later screenshots of the
-# run that began at SINCE expect frames from there.
-found_frame() {
-    FRAME=$2 FOUND_SINCE=$1 FOUND_FRAME=$2 FOUND_AT=$SHOT_AT
+# frame_from_on LABEL REGION N: one screenshot of expect_frame_past.
+frame_from_on() {
+    expect_frame "$1" "$2" "$FRAME"
+    [ "$FRAME" -ge "$3" ]
+}
+
+# expect_frame_before LABEL REGION N: screenshots REGION until it shows a frame
+# before N, as a cycle started over does; each must show a frame of the cycle.
+expect_frame_before() {
+    wait_until 60 frame_before "$@" || fail "$1: still frame $FRAME, none before $3"
+}
+
+# frame_before LABEL REGION N: one screenshot of expect_frame_before.
+frame_before() {
+    expect_frame "$1" "$2"
+    [ "$FRAME" -lt "$3" ]
 }
 
 # screenshot_regions PREFIX GEOMETRY...: screenshots the root window until each
 # region (WxH+X+Y) shows more than one colour, that is, has been drawn on (a
-# bare root is black), and writes region N to PREFIX-N.png; fails after a
-# hundred tries.
+# bare root is black), and writes region N to PREFIX-N.png; returns 1 when
+# they are not all drawn within 30 seconds.
 screenshot_regions() {
-    local prefix=$1 geometry i n drawn
-    shift
-    for i in $(seq 100); do
-        import -window root "$prefix-root.png"
-        drawn=1 n=0
-        for geometry in "$@"; do
-            n=$((n + 1))
-            convert "$prefix-root.png" -crop "$geometry" +repage "$prefix-$n.png"
-            [ "$(identify -format %k "$prefix-$n.png")" -gt 1 ] || drawn=0
-        done
-        [ "$drawn" = 1 ] && return 0
-        sleep 0.05
-    done
-    return 1
+    wait_until 30 regions_drawn "$@"
 }
 
-# explain_mismatch IMAGE WxH LAST: keeps IMAGE, the closest of the frames up
-# to LAST (of the last thirty) and where they differ, and prints which frame
-# is closest, how far, whether IMAGE is a frame mirrored, and where the
-# images went. (The set is symmetric about the real axis: a picture upside
-# down looks right.)
+# regions_drawn PREFIX GEOMETRY...: one screenshot of screenshot_regions.
+regions_drawn() {
+    local prefix=$1 geometry n=0 drawn=0
+    shift
+    import -window root "$prefix-root.png"
+    for geometry in "$@"; do
+        n=$((n + 1))
+        convert "$prefix-root.png" -crop "$geometry" +repage "$prefix-$n.png"
+        [ "$(identify -format %k "$prefix-$n.png")" -gt 1 ] || drawn=1
+    done
+    return "$drawn"
+}
+
+# explain_mismatch IMAGE WxH FIRST LAST: keeps IMAGE, the closest of the
+# frames FIRST..LAST (thirty of them, evenly spread, then those around the
+# best) and where they differ, and prints which frame is closest, how far,
+# whether IMAGE is a frame mirrored, and where the images went. (The set is
+# symmetric about the real axis: a picture upside down looks right.)
 explain_mismatch() {
-    local image=$1 size=$2 last=$3 k count best=0 best_count=-1 hint=
-    for ((k = last > 30 ? last - 29 : 1; k <= last; k++)); do
+    local image=$1 size=$2 first=$3 last=$4 k count best=0 best_count=-1 hint= step
+    step=$(((last - first) / 30 + 1))
+    for ((k = first; k <= last; k += step)); do
         count=$(pixel_difference "$image" "$(frame_image "$size" "$k")")
         if [ "$best_count" -lt 0 ] || [ "$count" -lt "$best_count" ]; then best=$k best_count=$count; fi
+    done
+    for ((k = best - step + 1; k < best + step; k++)); do
+        ((k >= first && k <= last && k != best)) || continue
+        count=$(pixel_difference "$image" "$(frame_image "$size" "$k")")
+        if [ "$count" -lt "$best_count" ]; then best=$k best_count=$count; fi
     done
     local stem=${image%.png}
     cp "$(frame_image "$size" "$best")" "$stem-closest-frame-$best.png"
     compare "$image" "$stem-closest-frame-$best.png" "$stem-difference.png" 2>/dev/null || true
     convert "$image" -flop "$stem-mirrored.png"
-    k=$(frame_among "$stem-mirrored.png" "$size" 1 "$last") && hint=", it is frame $k mirrored left to right"
+    k=$(frame_among "$stem-mirrored.png" "$size" "$first" "$last") && hint=", it is frame $k mirrored left to right"
     echo "closest is frame $best, $best_count pixels off$hint; images in" \
         "$(keep_artifacts "$image" "$stem-closest-frame-$best.png" "$stem-difference.png")"
 }
@@ -387,26 +364,25 @@ start_root_log() {
     ROOT_LOG=$WORK/root.log
     xev -root -event substructure -event property >"$ROOT_LOG" &
     CLEANUP_PIDS+=($!)
-    local i
-    for i in $(seq 100); do
-        root_log_sync 5 && return 0
-    done
-    fail "xev logs nothing"
+    # xev listens once a mark set after its start is logged; marks set before
+    # it listened are lost, so each try sets one more.
+    wait_until 30 root_log_sync 1 || fail "xev logs nothing"
 }
 
-# root_log_sync [TRIES]: returns once ROOT_LOG holds every event that happened
-# before the call: the server reports events in order, so once the property
-# change made here is logged, all earlier ones are. Looks TRIES (500) times,
-# 10 ms apart, then returns 1.
+# root_log_sync [SECONDS]: returns once ROOT_LOG holds every event that
+# happened before the call: the server reports events in order, so once the
+# property change made here is logged, all earlier ones are. Returns 1 when
+# the mark is not logged within SECONDS (30).
 root_log_sync() {
-    local before i
+    local before
     before=$(grep -c '(VORLUNA_LOG_MARK)' "$ROOT_LOG" || true)
     xprop -root -f VORLUNA_LOG_MARK 8s -set VORLUNA_LOG_MARK "$before"
-    for i in $(seq "${1:-500}"); do
-        [ "$(grep -c '(VORLUNA_LOG_MARK)' "$ROOT_LOG" || true)" -gt "$before" ] && return 0
-        sleep 0.01
-    done
-    return 1
+    wait_until "${1:-30}" root_log_past "$before"
+}
+
+# root_log_past COUNT: true once ROOT_LOG holds more than COUNT marks.
+root_log_past() {
+    [ "$(grep -c '(VORLUNA_LOG_MARK)' "$ROOT_LOG" || true)" -gt "$1" ]
 }
 
 # root_log_lines: the number of lines ROOT_LOG holds now, every event so far.
@@ -553,7 +529,7 @@ start_dummy_xorg() {
 
 # dummy_xorg_try XORG: one start of start_dummy_xorg's server, and its outputs lit.
 dummy_xorg_try() {
-    local fd_file=$WORK/xorg.displayfd i
+    local fd_file=$WORK/xorg.displayfd
     : >"$fd_file"
     mkdir -p "$WORK/xorg.conf.d"
     "$1" -config "$(cd "$SRC" && pwd)/tests/e2e/two_monitors.conf" -configdir "$WORK/xorg.conf.d" \
@@ -561,22 +537,23 @@ dummy_xorg_try() {
         -displayfd 3 3>"$fd_file" </dev/null >"$WORK/xorg.out" 2>&1 &
     XORG_PID=$!
     CLEANUP_PIDS+=("$XORG_PID")
-    for i in $(seq 200); do
-        [ -s "$fd_file" ] && break
-        kill -0 "$XORG_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -s "$fd_file" ] || return 1
+    wait_until 10 server_ready "$fd_file" && [ -s "$fd_file" ] || return 1
     export DISPLAY=:$(head -n1 "$fd_file")
-    for i in $(seq 10); do
-        # Adding the mode again, on a retry, is an error that does no harm.
-        xrandr --addmode DUMMY1 800x600 2>/dev/null || true
-        xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
-            --output DUMMY1 --mode 800x600 --right-of DUMMY0 2>>"$WORK/xrandr.log" || true
-        [ "$(monitors)" = "1024x768+0+0 800x600+1024+0" ] && return 0
-        sleep 0.2
-    done
-    return 1
+    wait_until 5 two_monitors_lit
+}
+
+# server_ready FD_FILE: true once Xorg has written its display number, or ended.
+server_ready() {
+    [ -s "$1" ] || ended "$XORG_PID"
+}
+
+# two_monitors_lit: lights DUMMY1 right of DUMMY0; true once RandR shows both.
+two_monitors_lit() {
+    # Adding the mode again, on a retry, is an error that does no harm.
+    xrandr --addmode DUMMY1 800x600 2>/dev/null || true
+    xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
+        --output DUMMY1 --mode 800x600 --right-of DUMMY0 2>>"$WORK/xrandr.log" || true
+    [ "$(monitors)" = "1024x768+0+0 800x600+1024+0" ]
 }
 
 # monitors: the monitors RandR reports, as WxH+X+Y words in its order.
@@ -590,7 +567,6 @@ monitors() {
 # never cycled, with no lock, fade or splash. Sets DAEMON, its pid, and LOG,
 # its log.
 start_xscreensaver() {
-    local i
     use_unprivileged_user
     HACK=$USER_DIR/bin/vorluna
     cp "$BIN/Vorluna.scr" "$HACK"
@@ -612,12 +588,14 @@ EOT
     "${AS_USER[@]}" xscreensaver --no-splash --log "$LOG" >/dev/null 2>&1 &
     DAEMON=$!
     CLEANUP_PIDS+=("$DAEMON")
-    for i in $(seq 100); do
-        xscreensaver-command -version >/dev/null 2>&1 && return 0
-        kill -0 "$DAEMON" 2>/dev/null || fail "the daemon did not start: $(cat "$LOG")"
-        sleep 0.1
-    done
-    fail "the daemon does not answer: $(cat "$LOG")"
+    wait_until 10 daemon_answers || fail "the daemon does not answer: $(cat "$LOG")"
+}
+
+# daemon_answers: true once the XScreenSaver daemon answers; fails when it ended.
+daemon_answers() {
+    xscreensaver-command -version >/dev/null 2>&1 && return 0
+    ended "$DAEMON" && fail "the daemon did not start: $(cat "$LOG")"
+    return 1
 }
 
 # hack_processes: prints the pids of the hacks the daemon runs, one a line

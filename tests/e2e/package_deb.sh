@@ -140,15 +140,13 @@ start_xvfb 640x480
 W=161
 H=117
 start_host 10 "$BIN/previewhost" "$W" "$H"
-EXTRA_PER_SECOND=1 # its watch asks for frames too
-started=$(now_ns)
 XSCREENSAVER_WINDOW=$(printf '0x%X' "$HOST_ID") "$WORK/root/usr/libexec/xscreensaver/vorluna" --root \
     2>"$WORK/hack.err" &
 HACK=$!
 CLEANUP_PIDS+=("$HACK")
 host_command where
 read -r x y _ <<<"$HOST_ANSWER"
-expect_frame "the packaged hack" "${W}x$H+$x+$y" "$started"
+expect_frame "the packaged hack" "${W}x$H+$x+$y"
 echo "ok the packaged hack shows frame $FRAME in the host window"
 host_command hide
 expect_saver_end "the packaged hack ends when the host is hidden" "$HACK" "$WORK/hack.err"

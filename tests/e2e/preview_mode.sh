@@ -7,8 +7,6 @@
 # that names no window ends the program at its first timer tick without
 # showing any window. Nothing is ever printed.
 source "$(dirname "$0")/lib.sh"
-# The view inside a host's window: its watch asks for frames too.
-EXTRA_PER_SECOND=1
 
 start_xvfb 640x480
 # The size of the preview pane on the Windows settings page.
@@ -37,7 +35,7 @@ check_pixels() {
     local x y
     host_command where
     read -r x y _ <<<"$HOST_ANSWER"
-    expect_frame "the host" "${W}x$H+$x+$y" "$SAVER_STARTED"
+    expect_frame "the host" "${W}x$H+$x+$y"
     echo "ok the host shows frame $FRAME"
 }
 

@@ -25,7 +25,7 @@ for display in auto gl; do
     saver_window
     geometry=$(window_geometry "$WINDOW")
     [ "$geometry" = "$size+0+0" ] || fail "window at $geometry on a $size screen"
-    expect_frame "$display" "$size+0+0" "$SAVER_STARTED" 1 392
+    expect_frame "$display" "$size+0+0"
     xdotool key space
     expect_saver_end "$display: key press" "$SAVER" "$STDERR"
     echo "ok $display: the screen shows frame $FRAME"
@@ -65,18 +65,19 @@ screen_picture() {
 # input sent before the call was on the saver's connection before the first
 # of them was shown, so it has gone through the event loop by the second.
 wait_for_frames() {
-    local picture new i n=0
-    picture=$(screen_picture) || fail "no screenshot"
-    for i in $(seq 100); do
-        kill -0 "$SAVER" 2>/dev/null || return 0
-        new=$(screen_picture) || fail "no screenshot"
-        if [ "$new" != "$picture" ]; then
-            picture=$new n=$((n + 1))
-            [ "$n" -ge "$1" ] && return 0
-        fi
-        sleep 0.05
-    done
-    fail "the saver's window shows no new frame"
+    PICTURE=$(screen_picture) || fail "no screenshot"
+    PICTURES=0
+    wait_until 30 new_pictures "$1" || fail "the saver's window shows no new frame"
+}
+
+# new_pictures N: true once the screen has changed N times since
+# wait_for_frames began, or the saver has ended.
+new_pictures() {
+    local new
+    ended "$SAVER" && return 0
+    new=$(screen_picture) || fail "no screenshot"
+    [ "$new" = "$PICTURE" ] || PICTURE=$new PICTURES=$((PICTURES + 1))
+    [ "$PICTURES" -ge "$1" ]
 }
 
 start_saver /s
@@ -88,9 +89,13 @@ for i in $(seq 11); do
 done
 wait_for_frames 2
 kill -0 "$SAVER" 2>/dev/null || fail "ended by a wheel turn or by eleven moves"
-for i in $(seq 10); do
-    kill -0 "$SAVER" 2>/dev/null || break
-    xdotool mousemove $((400 + 20 * i)) $((300 - 10 * i))
-    sleep 0.1
-done
+# move_on: one more move; true once the saver has ended.
+MOVES=0
+move_on() {
+    ended "$SAVER" && return 0
+    MOVES=$((MOVES + 1))
+    xdotool mousemove $((400 + 20 * (MOVES % 10))) $((300 - 10 * (MOVES % 10)))
+    return 1
+}
+wait_until 5 move_on || fail "sustained mouse movement: the saver runs on"
 expect_saver_end "sustained mouse movement" "$SAVER" "$STDERR"

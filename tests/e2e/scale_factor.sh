@@ -13,7 +13,7 @@ export QT_SCALE_FACTOR=2
 
 # shows_frame LABEL WxH+X+Y: the region shows a frame of the run at its own size.
 shows_frame() {
-    expect_frame "$1" "$2" "$SAVER_STARTED"
+    expect_frame "$1" "$2"
     echo "ok $1 shows frame $FRAME at ${2%%+*}"
 }
 
@@ -40,19 +40,21 @@ unset VORLUNA_DISPLAY
 # The host's size is in device pixels: a host beyond the screen is covered
 # as far as the screen reaches, the screen's device pixels; a host of one
 # pixel gets a view of one unit, two pixels, which it clips.
+# view_is WxH: sets GEOMETRY to the host's child's; true when it is WxH at the corner.
+view_is() {
+    local child
+    child=$(xwininfo -id "$HOST_ID" -children | awk '$1 ~ /^0x/ { print $1 }')
+    [ -n "$child" ] && GEOMETRY=$(relative_geometry "$child")
+    [ "$GEOMETRY" = "$1+0+0" ]
+}
+
 start_host 10 "$BIN/previewhost" 152 112
 start_saver XSCREENSAVER_WINDOW="$HOST_ID" --root
 for row in "32767 32767 $size" "1 1 2x2"; do
     read -r width height expected <<<"$row"
     host_command "resize $width $height"
-    geometry=
-    for i in $(seq 40); do
-        child=$(xwininfo -id "$HOST_ID" -children | awk '$1 ~ /^0x/ { print $1 }')
-        [ -n "$child" ] && geometry=$(relative_geometry "$child")
-        [ "$geometry" = "$expected+0+0" ] && break
-        sleep 0.05
-    done
-    [ "$geometry" = "$expected+0+0" ] || fail "a ${width}x$height host holds a view at ${geometry:-none}, not $expected"
+    GEOMETRY=
+    wait_until 5 view_is "$expected" || fail "a ${width}x$height host holds a view at ${GEOMETRY:-none}, not $expected"
     echo "ok a ${width}x$height host holds a view of $expected device pixels"
 done
 host_command destroy

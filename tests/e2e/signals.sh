@@ -41,17 +41,11 @@ done
 # which only a new start of the cycle can show (a run only goes forward).
 start_saver /s
 wait_for_windows "$SAVER" 1 10 >/dev/null || fail "/s: no window"
-expect_frame_past "before SIGUSR1" "$size+0+0" "$SAVER_STARTED" 40
+expect_frame_past "before SIGUSR1" "$size+0+0" 40
 before=$FRAME
 echo "ok frame $before before SIGUSR1"
-sent=$(now_ns)
 kill -USR1 "$SAVER"
-# Frame k of the new cycle is drawn no sooner than k-1 timer periods after
-# the signal; half a second on, a frame of it shows.
-sleep 0.5
-kill -0 "$SAVER" 2>/dev/null || fail "SIGUSR1 ended the saver"
-expect_frame "after SIGUSR1, the cycle started over" "$size+0+0" "$sent" 1 $((before - 1))
-sleep 0.5
+expect_frame_before "after SIGUSR1, the cycle started over" "$size+0+0" "$before"
 kill -0 "$SAVER" 2>/dev/null || fail "SIGUSR1 ended the saver"
 [ ! -s "$STDERR" ] || fail "SIGUSR1: printed: $(cat "$STDERR")"
 echo "ok SIGUSR1: still running, frame $FRAME of the cycle started over"

@@ -28,9 +28,9 @@ start_two() {
 # --- Each screen's picture ---------------------------------------------------
 # Each window animates on its own from frame 1 at its own size.
 start_two
-expect_frame "left screen" "$left" "$SAVER_STARTED"
+expect_frame "left screen" "$left"
 left_frame=$FRAME
-expect_frame "right screen" "$right" "$SAVER_STARTED"
+expect_frame "right screen" "$right"
 xdotool key space
 expect_saver_end "key press" "$SAVER" "$STDERR"
 echo "ok screens show frames $left_frame and $FRAME"
@@ -60,29 +60,33 @@ done
 # set_monitors EXPECTED XRANDR-ARGS...: runs xrandr and waits until RandR
 # reports the EXPECTED monitors (WxH+X+Y words in its order).
 set_monitors() {
-    local expected=$1 i
+    local expected=$1
     shift
     xrandr "$@" 2>>"$WORK/xrandr.log" || fail "xrandr $*: $(tail -n 3 "$WORK/xrandr.log")"
-    for i in $(seq 50); do
-        [ "$(monitors)" = "$expected" ] && return 0
-        sleep 0.1
-    done
-    fail "xrandr $*: monitors $(monitors), not $expected"
+    wait_until 5 monitors_are "$expected" || fail "xrandr $*: monitors $(monitors), not $expected"
 }
 
-# expect_windows LABEL GEOMETRY...: waits up to five seconds until the saver's
-# visible windows are exactly at the GEOMETRY words (in any order).
+# monitors_are WORDS: true when RandR reports the monitors WORDS.
+monitors_are() {
+    [ "$(monitors)" = "$1" ]
+}
+
+# expect_windows LABEL GEOMETRY...: waits until the saver's visible windows
+# are exactly at the GEOMETRY words (in any order).
 expect_windows() {
-    local label=$1 expected actual i
+    local label=$1 expected
     shift
     expected=$(printf '%s\n' "$@" | sort | xargs)
-    for i in $(seq 50); do
-        kill -0 "$SAVER" 2>/dev/null || fail "$label: the saver ended"
-        actual=$(for id in $(xdotool search --onlyvisible --pid "$SAVER" 2>/dev/null); do window_geometry "$id"; done | sort | xargs)
-        [ "$actual" = "$expected" ] && { echo "ok $label: windows at $actual"; return 0; }
-        sleep 0.1
-    done
-    fail "$label: windows at $actual, screens at $expected"
+    wait_until 10 windows_at "$label" "$expected" || fail "$label: windows at $ACTUAL, screens at $expected"
+    echo "ok $label: windows at $ACTUAL"
+}
+
+# windows_at LABEL WORDS: sets ACTUAL to the saver's windows' geometries,
+# sorted; true when they are WORDS.
+windows_at() {
+    ended "$SAVER" && fail "$1: the saver ended"
+    ACTUAL=$(for id in $(xdotool search --onlyvisible --pid "$SAVER" 2>/dev/null); do window_geometry "$id"; done | sort | xargs)
+    [ "$ACTUAL" = "$2" ]
 }
 
 xrandr --addmode DUMMY1 1024x768 2>>"$WORK/xrandr.log" || true

@@ -19,11 +19,11 @@ unset DISPLAY
 weston --backend=headless-backend.so --use-pixman --socket="$socket" --width="${size%x*}" \
     --height="${size#*x}" --idle-time=0 --debug >"$WORK/weston.log" 2>&1 &
 CLEANUP_PIDS+=($!)
-for i in $(seq 100); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    sleep 0.05
-done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(cat "$WORK/weston.log")"
+# socket_made: true once Weston listens.
+socket_made() {
+    [ -S "$XDG_RUNTIME_DIR/$socket" ]
+}
+wait_until 10 socket_made || fail "weston did not start: $(cat "$WORK/weston.log")"
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 
 # screenshot_root FILE: the output as the compositor shows it, for expect_frame.
@@ -38,8 +38,7 @@ stderr=$STDERR
 start_saver /s
 # Weston may show the window's first buffer scaled to the output before it
 # has made the window full screen; the frames after it are the saver's own.
-sleep 1
-expect_frame "/s" "$size+0+0" "$SAVER_STARTED"
+wait_until 30 frame_shown "$size+0+0" || expect_frame "/s" "$size+0+0"
 pid=$SAVER
 echo "ok /s covers the output with frame $FRAME"
 end_with_sigterm /s "$pid"

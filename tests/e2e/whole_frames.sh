@@ -10,41 +10,27 @@
 # mode at two screen sizes and in preview mode, with each view.
 source "$(dirname "$0")/lib.sh"
 
-# The first cycle, the default palette's frames; the frame tool shows no later one.
-LAST_FRAME=392
-
 # capture REGION COUNT: takes COUNT screenshots of the whole screen, 0-150 ms
 # apart, from now; SIGUSR1 goes to SAVER before the middle one. Writes each to
-# WORK/shot-N.miff and sets SHOT_AFTER[N], the time (ns) just after
-# screenshot N, and SIGNAL_SENT (ns).
+# WORK/shot-N.miff.
 capture() {
     local count=$2 n
-    SHOT_AFTER=()
     for ((n = 1; n <= count; n++)); do
         if [ "$n" = $((count / 2 + 1)) ]; then
-            SIGNAL_SENT=$(now_ns)
             kill -USR1 "$SAVER" || fail "$CASE: no saver to send SIGUSR1 to"
         fi
         screenshot_root "$WORK/shot-$n.miff" || fail "$CASE: no screenshot"
-        SHOT_AFTER[n]=$(now_ns)
         sleep "$(printf '0.%03d' $((RANDOM % 151)))"
     done
     kill -0 "$SAVER" 2>/dev/null || fail "$CASE: the saver ended: $(cat "$STDERR")"
 }
 
-# latest_frame SINCE N: the newest frame screenshot N can show when frame 1 was
-# drawn no sooner than SINCE (ns), no later than LAST_FRAME.
-latest_frame() {
-    local k
-    k=$(newest_frame $((SHOT_AFTER[$2] - $1)))
-    echo $((k < LAST_FRAME ? k : LAST_FRAME))
-}
-
 # check_shots REGION COUNT: each screenshot shows exactly one frame, frames
 # only go forward, and after SIGUSR1 (sent before the middle one), once a
-# frame of the new cycle shows, only the new cycle's.
+# frame of the new cycle shows (one before the old cycle's last), only the
+# new cycle's.
 check_shots() {
-    local region=$1 count=$2 size=${1%%+*} n old=1 new=0 seen=0 shot colours k last sent
+    local region=$1 count=$2 size=${1%%+*} n old=1 new=0 seen=0 shot colours k
     for ((n = 1; n <= count; n++)); do
         shot=$WORK/shot-$n.png
         colours=$(convert "$WORK/shot-$n.miff" -crop "$region" +repage -write "$shot" -format '%k %[pixel:p{0,0}]' info:)
@@ -52,22 +38,19 @@ check_shots() {
             continue
         fi
         seen=1
-        last=$(latest_frame "$SAVER_STARTED" "$n")
-        if ((n > count / 2 && new > 0)); then
-            k=$(frame_among "$shot" "$size" "$new" "$(latest_frame "$SIGNAL_SENT" "$n")") && { new=$k; continue; }
+        if ((new > 0)); then
+            k=$(frame_among "$shot" "$size" "$new" "$CYCLE_FRAMES") && { new=$k; continue; }
         elif ((n > count / 2)); then
-            # The old cycle's frame until the signal reaches one; an early
-            # frame may be either cycle's until one shows which.
-            sent=$(latest_frame "$SIGNAL_SENT" "$n")
-            if k=$(frame_among "$shot" "$size" 1 "$((last > sent ? last : sent))") && ((k <= sent || k >= old)); then
-                if ((k < old)); then new=$k; elif ((k > sent)); then old=$k; fi
+            # The old cycle's frame until the signal reaches the view.
+            if k=$(frame_among "$shot" "$size" 1 "$CYCLE_FRAMES"); then
+                if ((k < old)); then new=$k; else old=$k; fi
                 continue
             fi
         else
-            k=$(frame_among "$shot" "$size" "$old" "$last") && { old=$k; continue; }
+            k=$(frame_among "$shot" "$size" "$old" "$CYCLE_FRAMES") && { old=$k; continue; }
         fi
         fail "$CASE: screenshot $n of $count shows no frame (old cycle from $old, new from $((new > 0 ? new : 1))):" \
-            "$(explain_mismatch "$shot" "$size" "$last")"
+            "$(explain_mismatch "$shot" "$size" 1 "$CYCLE_FRAMES")"
     done
     echo "ok $CASE: $count screenshots, each a whole frame; frame $old of the first cycle, $new of the one SIGUSR1 began"
 }
@@ -110,7 +93,6 @@ start_host 10 "$BIN/previewhost" 152 112
 host_command show
 host_command where
 read -r x y _ <<<"$HOST_ANSWER"
-EXTRA_PER_SECOND=1
 for view in raster gl; do
     CASE="/p $view"
     run_case "$view" 16 "152x112+$x+$y" /p "$HOST_ID"

@@ -24,17 +24,19 @@ start_xvfb "$size"
 # wait_for_saver [ENV...]: starts "Vorluna.scr /s" (with ENV) and waits until its one visible
 # top-level window covers the screen.
 wait_for_saver() {
-    local windows deadline=$((SECONDS + 30))
     start_scr_env "$@" /s
-    while ((SECONDS < deadline)); do
-        windows=$(windows_of Vorluna.scr)
-        grep -q " 0 0 $width $height\$" <<<"$windows" && break
-        kill -0 "$SCR_PID" 2>/dev/null || fail "the saver ended: $(cat "$WORK/scr.err")"
-        sleep 0.1
-    done
-    [ "$(wc -l <<<"$windows")" -eq 1 ] || fail "not one saver window: $windows"
-    [ "$(awk '{ print $3, $4, $5, $6, $7 }' <<<"$windows")" = "1 0 0 $width $height" ] \
-        || fail "the saver's client area is not the $size screen: $windows"
+    wait_until 30 screen_window_listed
+    [ "$(wc -l <<<"$WINDOWS")" -eq 1 ] || fail "not one saver window: $WINDOWS"
+    [ "$(awk '{ print $3, $4, $5, $6, $7 }' <<<"$WINDOWS")" = "1 0 0 $width $height" ] \
+        || fail "the saver's client area is not the $size screen: $WINDOWS"
+}
+
+# screen_window_listed: sets WINDOWS to the saver's windows; true once one
+# covers the screen.
+screen_window_listed() {
+    ended "$SCR_PID" && fail "the saver ended: $(cat "$WORK/scr.err")"
+    WINDOWS=$(windows_of Vorluna.scr)
+    grep -q " 0 0 $width $height\$" <<<"$WINDOWS"
 }
 
 # start_scr_env [NAME=VALUE...] ARGS...: start_scr with those variables set.
@@ -52,11 +54,10 @@ start_scr_env() {
 # shows_frame LABEL [ENV...]: the saver, run with ENV, shows a frame of the
 # animation pixel for pixel.
 shows_frame() {
-    local label=$1 started
+    local label=$1
     shift
-    started=$(now_ns)
     wait_for_saver "$@"
-    expect_frame "$label" "$size+0+0" "$started" 1 392
+    expect_frame "$label" "$size+0+0"
     echo "ok $label: the screen shows frame $FRAME"
 }
 

@@ -13,22 +13,19 @@ export DISPLAY=$display.0
 
 start_saver /s
 
-# screen_window N WxH: prints the id of the saver's visible window on X
-# screen N once it covers the screen (WxH+0+0); fails after ten seconds.
-screen_window() {
-    local id i
-    for i in $(seq 200); do
-        for id in $(DISPLAY=$display.$1 xdotool search --screen "$1" --onlyvisible --pid "$SAVER" 2>/dev/null); do
-            [ "$(DISPLAY=$display.$1 window_geometry "$id")" = "$2+0+0" ] && { echo "$id"; return 0; }
-        done
-        sleep 0.05
+# screen_covered N WxH: true when a visible window of the saver's on X screen
+# N covers the screen (WxH+0+0).
+screen_covered() {
+    local id
+    for id in $(DISPLAY=$display.$1 xdotool search --screen "$1" --onlyvisible --pid "$SAVER" 2>/dev/null); do
+        [ "$(DISPLAY=$display.$1 window_geometry "$id")" = "$2+0+0" ] && return 0
     done
     return 1
 }
 for row in "0 800x600" "1 640x480"; do
     read -r screen size <<<"$row"
-    screen_window "$screen" "$size" >/dev/null || fail "screen $screen ($size) has no saver window covering it"
-    DISPLAY=$display.$screen expect_frame "screen $screen" "$size+0+0" "$SAVER_STARTED"
+    wait_until 10 screen_covered "$screen" "$size" || fail "screen $screen ($size) has no saver window covering it"
+    DISPLAY=$display.$screen expect_frame "screen $screen" "$size+0+0"
     echo "ok screen $screen ($size): covered by a saver window that shows frame $FRAME"
 done
 

@@ -9,8 +9,6 @@
 # it logs exit status 0 for the one it ended. The screen is not 640x480, the
 # size a Qt window takes by default, so that a window left at that size shows.
 source "$(dirname "$0")/lib.sh"
-# The view inside a host's window: its watch asks for frames too.
-EXTRA_PER_SECOND=1
 
 size=720x450
 start_xvfb "$size"
@@ -18,17 +16,22 @@ start_xscreensaver
 
 # hack_process: prints the pid of the running hack, waiting up to 10 s.
 hack_process() {
-    local i pid
-    for i in $(seq 200); do
-        pid=$(hack_processes | head -n1)
-        [ -n "$pid" ] && { echo "$pid"; return 0; }
-        sleep 0.05
-    done
-    return 1
+    wait_until 10 hack_running && echo "$HACK_RUNNING"
+}
+
+# hack_running: sets HACK_RUNNING to the hack's pid; false when none runs.
+hack_running() {
+    HACK_RUNNING=$(hack_processes | head -n1)
+    [ -n "$HACK_RUNNING" ]
+}
+
+# logged TEXT: true once the daemon's log holds TEXT.
+logged() {
+    grep -q "$1" "$LOG"
 }
 
 # expect_hack_drawing: the hack's window is the daemon window's only child, at
-# its corner and size, and the screen shows a frame drawn since STARTED.
+# its corner and size, and the screen shows a frame.
 expect_hack_drawing() {
     local pid daemon_window
     pid=$(hack_process) || fail "no hack started: $(tail -n 20 "$LOG")"
@@ -39,22 +42,17 @@ expect_hack_drawing() {
     [ "$(window_geometry "$daemon_window")" = "$size+0+0" ] || fail "daemon window at $(window_geometry "$daemon_window")"
     [ "$(window_geometry "$CHILD")" = "$size+0+0" ] || fail "hack window at $(window_geometry "$CHILD")"
     echo "ok the hack's window fills the daemon's window $daemon_window at $size"
-    expect_frame "the hack" "$size+0+0" "$STARTED"
+    expect_frame "the hack" "$size+0+0"
     echo "ok the screen shows frame $FRAME"
     HACK_PID=$pid
 }
 
-STARTED=$(now_ns)
 xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
 expect_hack_drawing
 
 # The daemon takes its time under load; the second counts from its SIGTERM.
 xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate"
-for i in $(seq 200); do
-    grep -q "killing pid $HACK_PID " "$LOG" && break
-    sleep 0.05
-done
-grep -q "killing pid $HACK_PID " "$LOG" || fail "the daemon does not end the hack: $(tail -n 8 "$LOG")"
+wait_until 10 logged "killing pid $HACK_PID " || fail "the daemon does not end the hack: $(tail -n 8 "$LOG")"
 # Once xscreensaver-gfx is gone the hack's parent is whatever reaps orphans
 # here, which may leave it a zombie for a while: a zombie has ended.
 running() {
@@ -62,11 +60,11 @@ running() {
     state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
     [[ $state != Z* ]]
 }
-for i in $(seq 20); do
-    running "$HACK_PID" || break
-    sleep 0.05
-done
-! running "$HACK_PID" || fail "the hack is still running a second after -deactivate: $(tail -n 8 "$LOG")"
+# stopped PID: true once PID has ended.
+stopped() {
+    ! running "$1"
+}
+wait_until 1 stopped "$HACK_PID" || fail "the hack is still running a second after -deactivate: $(tail -n 8 "$LOG")"
 echo "ok no Vorluna process a second after -deactivate"
 
 # How the daemon saw the hack end: when it cycles to the next hack (here the
@@ -78,10 +76,7 @@ echo "ok no Vorluna process a second after -deactivate"
 sed -i 's/^cycle: .*/cycle: 0:00:08/' "$USER_DIR/home/.xscreensaver"
 xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
 HACK_PID=$(hack_process) || fail "no hack started again: $(tail -n 20 "$LOG")"
-for i in $(seq 400); do
-    grep -q "child pid $HACK_PID (" "$LOG" && break
-    sleep 0.05
-done
+wait_until 20 logged "child pid $HACK_PID (" || true
 ended=$(grep "child pid $HACK_PID (" "$LOG" || true)
 grep -q "(.*) exited.* with status 0$" <<<"$ended" || fail "the daemon logs: ${ended:-nothing on pid $HACK_PID}"
 echo "ok the daemon logs exit status 0 when it cycles the hack"

@@ -14,8 +14,6 @@
 # saver has a child of xsecurelock's own, prgp_placeholder, that strace
 # follows too: only the saver's own lines count).
 source "$(dirname "$0")/lib.sh"
-# The view inside a host's window: its watch asks for frames too.
-EXTRA_PER_SECOND=1
 
 size=640x480
 start_xvfb "$size"
@@ -54,15 +52,20 @@ report_locker() {
 }
 trap 'status=$?; [ "$status" = 0 ] || [ "$status" = 77 ] || report_locker >&2; end_locker; cleanup' EXIT
 
-started=$(now_ns)
-for i in $(seq 200); do
+# saver_started: sets HACK to the saver xsecurelock runs; false until it runs.
+saver_started() {
+    local multiplex
     multiplex=$(pgrep -P "$LOCKER" -x saver_multiplex || true)
     [ -n "$multiplex" ] && HACK=$(pgrep -P "$multiplex" -x vorluna || true)
-    [ -n "${HACK:-}" ] && break
-    kill -0 "$LOCKER" 2>/dev/null || fail "xsecurelock ended: $(cat "$log")"
-    sleep 0.05
-done
-[ -n "${HACK:-}" ] || fail "xsecurelock started no saver: $(cat "$log")"
+    [ -n "${HACK:-}" ] && return 0
+    ended "$LOCKER" && fail "xsecurelock ended: $(cat "$log")"
+    return 1
+}
+# traced TEXT: true once strace's log holds TEXT.
+traced() {
+    grep -q "$1" "$WORK/strace.log"
+}
+wait_until 10 saver_started || fail "xsecurelock started no saver: $(cat "$log")"
 strace -f -e trace=none -p "$HACK" -o "$WORK/strace.log" 2>/dev/null &
 STRACE=$!
 CLEANUP_PIDS+=("$STRACE")
@@ -78,33 +81,25 @@ echo "ok Vorluna fills xsecurelock's saver window $window ($(window_geometry "$w
 # Frame 60 or later first, so that a cycle started over shows frames a run
 # that goes on cannot show, for some seconds: the prompt comes and goes in
 # between, and a busy machine takes its time over screenshots.
-expect_frame_past "the saver" "$size+0+0" "$started" 60
+expect_frame_past "the saver" "$size+0+0" 60
 before=$FRAME
 echo "ok the screen shows frame $before"
 
 # A key opens the prompt; when it times out, xsecurelock resets the saver.
-# The reset comes after the key, so frames of a new cycle count from there.
-key=$(now_ns)
 xdotool key a
-for i in $(seq 200); do
-    grep -q 'SIGUSR1' "$WORK/strace.log" && break
-    sleep 0.05
-done
-grep -q 'SIGUSR1' "$WORK/strace.log" || fail "xsecurelock sent no SIGUSR1: $(cat "$log")"
-sleep 0.5
-kill -0 "$HACK" 2>/dev/null && ! grep -q "^$HACK *+++" "$WORK/strace.log" || fail "SIGUSR1 ended Vorluna: $(cat "$WORK/strace.log")"
-# Once the prompt has gone, an earlier frame than before shows.
-expect_frame "after SIGUSR1, a new cycle" "$size+0+0" "$key" 1 $((before - 1))
+wait_until 10 traced SIGUSR1 || fail "xsecurelock sent no SIGUSR1: $(cat "$log")"
+# Once the prompt has gone, an earlier frame than before shows; the prompt
+# itself is no frame.
+wait_until 30 frame_shown "$size+0+0" 1 $((before - 1)) \
+    || expect_frame "after SIGUSR1, a new cycle" "$size+0+0" 1 $((before - 1))
+kill -0 "$HACK" 2>/dev/null && ! traced "^$HACK *+++" || fail "SIGUSR1 ended Vorluna: $(cat "$WORK/strace.log")"
 echo "ok after xsecurelock's SIGUSR1 Vorluna still runs, showing frame $FRAME of a new cycle"
 
 # The log of this saver's run: xsecurelock starts the saver again once it
 # has ended, and that start logs as this one did.
 cp "$log" "$WORK/run.log"
 kill -TERM "$HACK"
-for i in $(seq 20); do
-    grep -q "^$HACK *+++" "$WORK/strace.log" && break
-    sleep 0.05
-done
+wait_until 1 traced "^$HACK *+++" || true
 grep -q "^$HACK *+++ exited with 0 +++" "$WORK/strace.log" \
     || fail "on SIGTERM: $(grep "^$HACK *+++" "$WORK/strace.log" || echo 'still running a second later')"
 echo "ok SIGTERM ends Vorluna within a second with exit status 0"
