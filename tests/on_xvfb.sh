@@ -7,6 +7,7 @@
 # Usage: tests/on_xvfb.sh [-screen N WxHxD]... PROGRAM [ARGUMENT...]
 #   (one 1280x800x24 screen when none is given). Ends with PROGRAM's exit code.
 set -euo pipefail
+# shellcheck source=xvfb.sh
 source "$(dirname "$0")/xvfb.sh"
 
 screens=()

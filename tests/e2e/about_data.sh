@@ -5,6 +5,7 @@
 # program exactly as configured; a link that is not a plain https URL, an
 # empty author or caption, or a control character stops the configuration.
 # (The dialog showing such text literally is tst_dialogs' part.)
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # write_header OUTPUT AUTHOR TITLE URL CAPTION: runs the generator as a script.

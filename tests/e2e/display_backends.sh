@@ -11,6 +11,7 @@
 # gigabytes, keeps animating and ends on SIGTERM within a second; and a
 # SIGTERM or a key while the first frames of a 3840x2160 screen are being made
 # ends the saver within a second too.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 size=800x500

@@ -4,6 +4,7 @@
 # finds the frame an image shows, --help prints the usage and ends with 0,
 # and every bad one gets exactly one line on stderr, exit code 2 and no file.
 # So does every write that fails.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 "$BIN/vorluna-frame" --size 7x3 --frame 2 --output "$WORK/good.png" 2>"$WORK/stderr" \

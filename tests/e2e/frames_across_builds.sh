@@ -4,6 +4,7 @@
 # build, for the Qt 6 one), pixel for pixel: the first cycle's fixed palette
 # and the random ones of the cycles after it. With the end-to-end tests, which
 # hold each build's screen to its own frame tool, the screens agree too.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 reference=${VORLUNA_REFERENCE_BIN:-}

@@ -9,6 +9,7 @@
 # A window that cannot hold the view (the root, an input-only window) gets
 # no view at all: nothing is shown and the program ends with 0, silently,
 # within about a second.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480

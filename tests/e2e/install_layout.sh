@@ -4,6 +4,7 @@
 # the program, XScreenSaver's hack entry (a link to the program), the hack's
 # description, the MATE screen-saver entry and the man page, each where the
 # hosts look for them, in the form the hosts' own entries take.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 build=$(cd "$BIN/.." && pwd)

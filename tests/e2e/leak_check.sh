@@ -5,6 +5,7 @@
 # once (std::_Exit, after the leak check the sanitizer build makes there);
 # the settings dialog ends on SIGTERM through the normal exit. Each must end
 # with exit code 0 and nothing printed: any report of the sanitizers fails.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 320x240

@@ -36,18 +36,7 @@ skip() {
     exit 77
 }
 
-# wait_until SECONDS COMMAND...: runs COMMAND (a function may set variables)
-# until it succeeds, 50 ms apart; returns 1 when it has not within SECONDS.
-# The one wait of the tests: they wait for events, never for times.
-wait_until() {
-    local deadline=$(($(now_ns) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        (($(now_ns) < deadline)) || return 1
-        sleep 0.05
-    done
-}
-
+# shellcheck source=../xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 # start_xvfb WxH...: starts a private Xvfb with one screen of each size
@@ -93,12 +82,6 @@ start_saver() {
     env "${variables[@]}" "$BIN/Vorluna.scr" "$@" 2>"$STDERR" &
     SAVER=$!
     CLEANUP_PIDS+=("$SAVER")
-}
-
-# now_ns: the time in nanoseconds, as date +%s%N prints it, without a process.
-now_ns() {
-    local micro=${EPOCHREALTIME//[!0-9]/}
-    echo "${micro}000"
 }
 
 # pixel_difference A B: number of differing pixels between two images.

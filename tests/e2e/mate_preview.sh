@@ -9,6 +9,7 @@
 # MATE runs only hacks in its own known folders (/usr/libexec/xscreensaver
 # among them), so the test binds a folder holding the built program over
 # that one, in a mount namespace of its own: nothing outside the test sees it.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 for tool in mate-screensaver-preferences marco dbus-daemon gsettings unshare; do
@@ -44,10 +45,11 @@ CLEANUP_PIDS+=($!)
 # A session bus of the test's own, ended with it.
 dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" 2>/dev/null &
 CLEANUP_PIDS+=($!)
-for i in $(seq 100); do
-    [ -s "$WORK/bus" ] && break
-    sleep 0.05
-done
+# written FILE: true once FILE has something in it.
+written() {
+    [ -s "$1" ]
+}
+wait_until 5 written "$WORK/bus" || true
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus") || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS
 mate-screensaver-preferences >"$WORK/preferences.log" 2>&1 &
@@ -58,12 +60,12 @@ dialog=$(wait_for_window "Screensaver Preferences" 20) || fail "the Screensaver 
 vorluna_processes() {
     display_processes vorluna
 }
-pid=
-deadline=$((SECONDS + 20))
-while [ -z "$pid" ] && ((SECONDS < deadline)); do
+# vorluna_started: sets pid to the Vorluna processes; false while there is none.
+vorluna_started() {
     pid=$(vorluna_processes)
-    [ -n "$pid" ] || sleep 0.1
-done
+    [ -n "$pid" ]
+}
+wait_until 20 vorluna_started || true
 [ -n "$pid" ] || fail "the preferences started no Vorluna: $(cat "$WORK/preferences.log")"
 [ "$(wc -w <<<"$pid")" -eq 1 ] || fail "more than one Vorluna: $pid"
 view=$(wait_for_windows "$pid" 1 10 | head -n1) || fail "Vorluna shows no window"
@@ -76,32 +78,32 @@ animates() {
     screenshot_regions "$WORK/a" "$geometry" || fail "$1: the preview shows nothing"
     first=$WORK/a-1.png
     mv "$first" "$WORK/first.png"
-    for i in $(seq 20); do
-        sleep 0.1
-        screenshot_regions "$WORK/a" "$geometry" || fail "$1: the preview shows nothing"
-        [ "$(pixel_difference "$WORK/first.png" "$WORK/a-1.png")" != 0 ] && return 0
-    done
-    fail "$1: the preview does not animate"
+    wait_until 5 picture_changed "$1" "$geometry" || fail "$1: the preview does not animate"
+}
+
+# picture_changed LABEL GEOMETRY: true when the region differs from first.png.
+picture_changed() {
+    screenshot_regions "$WORK/a" "$2" || fail "$1: the preview shows nothing"
+    [ "$(pixel_difference "$WORK/first.png" "$WORK/a-1.png")" != 0 ]
+}
+
+# view_state STATE: true when the view's map state is STATE.
+view_state() {
+    xwininfo -id "$view" 2>/dev/null | grep -q "Map State: $1\$"
 }
 animates "at start"
 echo "ok the preview animates"
 
 for round in 1 2; do
     xdotool windowminimize "$dialog"
-    for i in $(seq 40); do
-        xwininfo -id "$view" 2>/dev/null | grep -q 'Map State: IsUnviewable' && break
-        sleep 0.05
-    done
+    wait_until 2 view_state IsUnviewable || true
     # A watch that counts the pane's ancestors ends the program within half a
     # second of this.
     sleep 1.5
     kill -0 "$pid" 2>/dev/null || fail "round $round: minimising the preferences ended Vorluna"
     xwininfo -id "$view" | grep -q 'Map State: IsUnviewable' || fail "round $round: minimising left the preview viewable"
     xdotool windowactivate "$dialog" 2>/dev/null || xdotool windowmap "$dialog"
-    for i in $(seq 40); do
-        xwininfo -id "$view" | grep -q 'Map State: IsViewable' && break
-        sleep 0.05
-    done
+    wait_until 2 view_state IsViewable || true
     [ "$(vorluna_processes)" = "$pid" ] || fail "round $round: after the restore the Vorluna processes are $(vorluna_processes), not $pid"
     animates "round $round, restored"
     echo "ok round $round: minimised and restored, the same Vorluna animates again"
@@ -109,9 +111,5 @@ done
 
 # Closing the preferences destroys the pane: the preview ends with it.
 xdotool windowclose "$dialog" 2>/dev/null || xdotool key --window "$dialog" Escape
-for i in $(seq 60); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "Vorluna still runs three seconds after the preferences closed"
+wait_until 3 ended "$pid" || fail "Vorluna still runs three seconds after the preferences closed"
 echo "ok closing the preferences ends Vorluna"

@@ -9,6 +9,7 @@
 # line about the window's shared memory is the only other one it may print.
 # OpenGL forced where the limit leaves its driver no room gives the raster
 # view and one line saying why.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 stderr=$WORK/stderr
@@ -32,14 +33,14 @@ start_limited() {
 # wait_for_picture FILE LABEL: waits until the screen's corner shows a
 # picture, not black, and keeps it in FILE.
 wait_for_picture() {
-    local i colours=1
-    for i in $(seq 100); do
-        colours=$(corner_picture "$1")
-        [ "$colours" -gt 1 ] && return 0
-        kill -0 "$pid" 2>/dev/null || fail "$2: ended: $(cat "$stderr")"
-        sleep 0.1
-    done
-    fail "$2: the screen stays black; printed: $(cat "$stderr")"
+    wait_until 30 picture_shown "$@" || fail "$2: the screen stays black; printed: $(cat "$stderr")"
+}
+
+# picture_shown FILE LABEL: one screenshot of wait_for_picture.
+picture_shown() {
+    [ "$(corner_picture "$1")" -gt 1 ] && return 0
+    ended "$pid" && fail "$2: ended: $(cat "$stderr")"
+    return 1
 }
 
 # corner_picture FILE: writes the screen's top-left 640x400 pixels to FILE
@@ -110,10 +111,11 @@ done
 # never (at every paint, it would flood the log), it computes no more
 # frames, and a key still ends it with 0.
 start_limited 120000 120000
-for i in $(seq 100); do
-    [ -n "$(own_lines)" ] && break
-    sleep 0.1
-done
+# said: true once the program has printed a line of its own.
+said() {
+    [ -n "$(own_lines)" ]
+}
+wait_until 10 said || true
 [ "$(own_lines)" = "vorluna: not enough memory for a window of 3840x2160; showing nothing" ] \
     || fail "120000: printed: $(cat "$stderr")"
 sleep 2

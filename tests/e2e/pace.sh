@@ -5,6 +5,7 @@
 # the 100 ms refresh allows (plus the one a second of a host window's watch),
 # and the animation moves on, by at least a frame a second on a busy machine.
 # Every other test judges only which frames it sees.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480

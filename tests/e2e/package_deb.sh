@@ -9,6 +9,7 @@
 # unpacked, its program passes the autopkgtests of debian/tests, and its
 # XScreenSaver hack shows an exact frame of the animation inside a host
 # window and ends with 0 when the host goes away.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 version=${VORLUNA_VERSION:?project version}

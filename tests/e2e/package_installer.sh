@@ -12,9 +12,11 @@
 # Wine runs every program elevated, so the installer's start again elevated
 # is not taken here; what that start is given, /SAVERUSER=<SID> of another
 # account, is.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 # win_saver_mode.sh, run on the installed file below, needs windowinfo.
 use_wine windowinfo
+# shellcheck source=win_lib.sh
 source "$(dirname "$0")/win_lib.sh"
 
 version=${VORLUNA_VERSION:?project version}

@@ -5,6 +5,7 @@
 # source tree (its unit tests left out: this run has its own), and when the
 # Windows build is there (VORLUNA_WINDOWS_BIN) and makensis is installed, the
 # zip and the installer; into packages/ beside the bin folder.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null || skip "dpkg-dev or debhelper is not installed"

@@ -4,6 +4,7 @@
 # afresh in another folder, under another umask and time zone, they are the
 # same bytes as package_make's. And package_make's SHA256SUMS lists every one
 # of them and holds; the source archive holds the committed tree.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 packages=$(cd "$BIN/.." && pwd)/packages

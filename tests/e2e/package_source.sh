@@ -4,6 +4,7 @@
 # -S: format 3.0 (quilt); its orig tarball is the release's source archive,
 # byte for byte; lintian --pedantic finds nothing; unpacked with
 # dpkg-source, it is the committed tree with this tree's debian/.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 version=${VORLUNA_VERSION:?project version}

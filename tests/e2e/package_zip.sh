@@ -6,6 +6,7 @@
 # README what is true of the zip;
 # the checksums hold. Also the installer's own resources: the version
 # resource and the application icon.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 version=${VORLUNA_VERSION:?project version}

@@ -6,6 +6,7 @@
 # code 0 within a second of that window being hidden or destroyed. A handle
 # that names no window ends the program at its first timer tick without
 # showing any window. Nothing is ever printed.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480

@@ -4,6 +4,7 @@
 # test program cross-compiled with MinGW-w64 and run against Wine's user32.
 # Also checks that previewhost.exe, the stand-in host window for Windows tests
 # of the whole saver, obeys its commands.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 use_wine tst_hostwindow_win previewhost

@@ -4,6 +4,7 @@
 # holds the five images the executable's icon needs; app/vorluna.rc, compiled
 # with windres and linked into a small MinGW program, reads back under Wine as
 # the icon group IDI_ICON1 and the version resource, and as nothing else.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 use_wine resourcecheck resourcecheck-rc
 

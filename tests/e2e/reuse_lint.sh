@@ -3,6 +3,7 @@
 # The source tree is REUSE compliant: every file carries its copyright and
 # licence, in a header or in .reuse/dep5, and every licence named has its
 # text in LICENSES/ (reuse lint, Debian's reuse).
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 command -v reuse >/dev/null || skip "reuse is not installed"

@@ -6,6 +6,7 @@
 # forced); a key press or a click ends the program within a second with
 # exit code 0, wheel turns and a few mouse moves do not but sustained movement
 # does, and nothing is printed.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 size=960x600

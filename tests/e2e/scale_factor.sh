@@ -5,6 +5,7 @@
 # the frame vorluna-frame makes at the device size (not one of half the size
 # stretched, nor one twice the host's size cut off), with the back-end the
 # program chooses and with the OpenGL view forced.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 size=640x400

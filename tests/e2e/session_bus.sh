@@ -6,6 +6,7 @@
 # dbus-launch or dbus-daemon is left running on the display once it has
 # ended, and prints nothing (Qt's warning about the runtime folder among it).
 # The settings dialog may start a bus; it is not run here.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 command -v dbus-launch >/dev/null || skip "dbus-launch (dbus-x11), which would start a bus, is not installed"

@@ -3,6 +3,7 @@
 # Settings mode on the real executable: every command line that is neither
 # saver nor preview opens the fixed-size, stay-on-top "Settings" dialog as a
 # top-level window, and Escape ends the program with exit code 0, silently.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 1280x800

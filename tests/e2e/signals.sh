@@ -4,6 +4,7 @@
 # end it at once with exit code 0 and nothing printed, like any other quit;
 # SIGUSR1 does not end it but starts the animation's cycle over, so the
 # screen soon shows the first frames again.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 size=320x200

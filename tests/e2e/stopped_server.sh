@@ -6,6 +6,7 @@
 # with either view and in the settings dialog, SIGTERM, SIGINT and SIGHUP end
 # it within a few seconds with exit code 0 and leave no process; SIGUSR1 does
 # not end it, and it starts once the server answers again.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480

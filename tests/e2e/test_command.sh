@@ -5,6 +5,7 @@
 # --dry-run: without the static Qt archive it reaches the Linux build and
 # tests and says in one line how to get the Windows ones; --require-windows
 # makes the absence an error; the archive is found in each of its places.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 command -v git >/dev/null || skip "git is not installed"

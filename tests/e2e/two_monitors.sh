@@ -7,6 +7,7 @@
 # when its screen is turned off.
 # Xvfb's screens are separate X screens that Qt does not place side by side,
 # so this test runs a private Xorg whose dummy video driver has two outputs.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 left=1024x768+0+0

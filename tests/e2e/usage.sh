@@ -3,6 +3,7 @@
 # --help and -h on Linux: the command-line forms on stdout and exit code 0,
 # with or without a display, and no window; an unknown option still opens the
 # settings dialog, as the screen-saver rule has it.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # run_help LABEL ARGS...: runs the program with ARGS and checks the help.

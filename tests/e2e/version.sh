@@ -2,6 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # --version on Linux: one line "Vorluna VERSION" with the project's version
 # (VORLUNA_VERSION, from CMake), exit code 0, and no display needed.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 expected="Vorluna ${VORLUNA_VERSION:?project version}"

@@ -5,6 +5,7 @@
 # and ends on SIGTERM with exit code 0 without a word, the settings dialog
 # runs, and the preview forms, whose window ids mean nothing there, end at
 # once, silently.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 command -v weston >/dev/null || skip "weston is not installed"

@@ -8,6 +8,7 @@
 # frames until the new cycle's first one, then only the new cycle's (an early
 # frame can be either's). In saver
 # mode at two screen sizes and in preview mode, with each view.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # capture REGION COUNT: takes COUNT screenshots of the whole screen, 0-150 ms

@@ -5,8 +5,10 @@
 # program with exit code 0 at its first timer tick and shows no window; any
 # other first argument opens the Settings dialog, which Escape ends with 0.
 # Nothing hangs and no process is left.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 use_wine previewhost
+# shellcheck source=win_lib.sh
 source "$(dirname "$0")/win_lib.sh"
 
 start_xvfb 640x480

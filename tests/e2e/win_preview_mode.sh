@@ -7,8 +7,10 @@
 # second with exit code 0. What the child draws is not compared: Wine 8's X11
 # driver shows no child window of another process inside the host, a plain
 # GDI one as little as ours, so the host's own background stays on screen.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 use_wine windowinfo previewhost
+# shellcheck source=win_lib.sh
 source "$(dirname "$0")/win_lib.sh"
 
 start_xvfb 640x480
@@ -20,17 +22,19 @@ H=112
 # host, then checks that it is the only one, at the corner, at the client
 # size, and that the saver shows no top-level window.
 wait_for_embedding() {
-    local children deadline=$((SECONDS + 30))
-    while ((SECONDS < deadline)); do
-        children=$(windows_of Vorluna.scr "$HOST_ID")
-        grep -q '^[0-9]* Vorluna.scr 1 ' <<<"$children" && break
-        kill -0 "$SCR_PID" 2>/dev/null || fail "the saver ended before embedding"
-        sleep 0.1
-    done
-    [ "$(wc -l <<<"$children")" -eq 1 ] || fail "not one window inside the host: $children"
-    [ "$(cut -d' ' -f3- <<<"$children")" = "1 0 0 $W $H" ] \
-        || fail "the saver's window is not at the host's corner and size ${W}x$H: $children"
+    wait_until 30 embedded || true
+    [ "$(wc -l <<<"$CHILDREN")" -eq 1 ] || fail "not one window inside the host: $CHILDREN"
+    [ "$(cut -d' ' -f3- <<<"$CHILDREN")" = "1 0 0 $W $H" ] \
+        || fail "the saver's window is not at the host's corner and size ${W}x$H: $CHILDREN"
     [ -z "$(windows_of Vorluna.scr)" ] || fail "top-level windows of the saver: $(windows_of Vorluna.scr)"
+}
+
+# embedded: sets CHILDREN to the saver's windows inside the host; true once
+# one is visible.
+embedded() {
+    ended "$SCR_PID" && fail "the saver ended before embedding"
+    CHILDREN=$(windows_of Vorluna.scr "$HOST_ID")
+    grep -q '^[0-9]* Vorluna.scr 1 ' <<<"$CHILDREN"
 }
 
 HOST_STDERR=/dev/null start_host 30 wine "$WIN_BIN/previewhost.exe" "$W" "$H"

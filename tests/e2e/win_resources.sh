@@ -5,8 +5,10 @@
 # group IDI_ICON1 and the version resource, and nothing else. Also that the
 # file is one self-contained GUI program: it imports only DLLs that every
 # Windows system has, no Qt, compiler runtime or plugin DLL.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 use_wine resourcecheck
+# shellcheck source=win_lib.sh
 source "$(dirname "$0")/win_lib.sh"
 
 headers=$(x86_64-w64-mingw32-objdump -p "$SCR") || fail "objdump cannot read $SCR"

@@ -10,8 +10,10 @@
 # 1.1 says why in one line and draws without it. (Mesa's framebuffer-object
 # extensions cannot be taken away here as well: Wine's own OpenGL layer then
 # crashes as the program starts, whichever way it draws.)
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 use_wine windowinfo
+# shellcheck source=win_lib.sh
 source "$(dirname "$0")/win_lib.sh"
 
 # Neither side a power of two, nor the height even: a view, texture or

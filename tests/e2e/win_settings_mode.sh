@@ -5,8 +5,10 @@
 # "Settings" dialog appears as a top-level window of its own, and Escape ends
 # the program with exit code 0 and leaves no process behind; also when the
 # file alone is copied into the system folder and started from there.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 use_wine windowinfo previewhost
+# shellcheck source=win_lib.sh
 source "$(dirname "$0")/win_lib.sh"
 
 start_xvfb 1024x640

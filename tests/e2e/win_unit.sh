@@ -2,6 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # A Qt Test program as the Windows build compiles it (VORLUNA_WIN_UNIT names
 # it: tst_mode, tst_orbitkernels, ...), under Wine: it must pass every test.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 name=${VORLUNA_WIN_UNIT:?the test program to run}
 use_wine "$name"

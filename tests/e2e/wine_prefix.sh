@@ -2,6 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Creates the Wine prefix that every Windows test of this run shares, once:
 # a fresh prefix per test would cost each of them several seconds of wineboot.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # Without the Windows build there is nothing to run in it.

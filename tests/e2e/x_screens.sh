@@ -5,6 +5,7 @@
 # without Xinerama make it): each screen is covered by a window of its own
 # that shows a frame of the animation at its size, and a click on the second
 # screen ends the saver.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 800x600 640x480

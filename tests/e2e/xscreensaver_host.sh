@@ -8,6 +8,7 @@
 # a second of the daemon's SIGTERM; when the daemon cycles to the next hack,
 # it logs exit status 0 for the one it ended. The screen is not 640x480, the
 # size a Qt window takes by default, so that a window left at that size shows.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 size=720x450

@@ -4,6 +4,7 @@
 # with the dummy driver: one Vorluna per monitor, each filling the daemon's
 # window on that monitor; when a monitor's mode changes, the daemon resizes
 # its window and Vorluna follows within a second.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_dummy_xorg
@@ -23,12 +24,12 @@ hacks_by_window() {
 
 # expect_hacks WANTED: waits up to 10 s until hacks_by_window prints WANTED.
 expect_hacks() {
-    local i
-    for i in $(seq 100); do
-        [ "$(hacks_by_window)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "hacks: $(hacks_by_window); wanted: $1"
+    wait_until 10 hacks_are "$1" || fail "hacks: $(hacks_by_window); wanted: $1"
+}
+
+# hacks_are WANTED: true when hacks_by_window prints WANTED.
+hacks_are() {
+    [ "$(hacks_by_window)" = "$1" ]
 }
 
 xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"

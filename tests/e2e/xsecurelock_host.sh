@@ -13,6 +13,7 @@
 # strace watches the saver for the signals it gets and its exit status (the
 # saver has a child of xsecurelock's own, prgp_placeholder, that strace
 # follows too: only the saver's own lines count).
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 size=640x480
