@@ -80,10 +80,10 @@ cmake --build build-cross/host --target vorluna-frame >>build-cross/host.log 2>&
 
 # --- the chroot -------------------------------------------------------------
 # What the top-level CMakeLists.txt finds (debian/control's Build-Depends
-# without the test profile's and debhelper), and the compilers.
-packages=$(sed -n '/^Build-Depends:/,/^[^ ]/p' debian/control | sed '$!b; /^[^ ]/d' | sed 's/^Build-Depends://' \
-    | tr ',' '\n' | grep -v '<!nocheck>' | sed 's/|.*//; s/([^)]*)//g; s/\[[^]]*\]//g; s/[[:space:]]//g' \
-    | grep . | grep -vx 'debhelper-compat' | tr '\n' ,)build-essential
+# for that architecture, without the test profile's and debhelper), and the
+# compilers.
+packages=$(DEB_HOST_ARCH=$arch DEB_BUILD_PROFILES=nocheck ./tools/install-deps.sh --list build \
+    | grep -vx 'debhelper-compat' | tr '\n' ,)build-essential
 if [ ! -f "$root/.vorluna-ready" ]; then
     echo "== making the $arch chroot in $root ($(elapsed))"
     as_root rm -rf "$root.new"
