@@ -16,6 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 archive=$(./tools/qt-archive.sh)
+# Where the windows preset (CMakePresets.json) finds Qt.
 qt=$PWD/.toolchains/qt5-win64
 build=${1:-build-win}
 shift || true
@@ -33,11 +34,8 @@ if [ ! -f "$qt/lib/cmake/Qt5/Qt5Config.cmake" ] || [ "$(cat "$qt/.archive" 2>/de
     rmdir .toolchains/unpacking
 fi
 
-cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_PREFIX_PATH="$qt" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=ON -DVORLUNA_BUILD_BENCHMARKS=OFF "$@" >/dev/null
+# The toolchain file, the Qt above and the build type are the preset's.
+cmake --preset windows -B "$build" "$@" >/dev/null
 # No more jobs than cores unless asked (CMake's own variable).
 CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} cmake --build "$build"
 echo "$build/bin/Vorluna.scr"

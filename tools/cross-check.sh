@@ -15,7 +15,6 @@
 # what changed. This machine's own build goes into build-cross/host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-src=$(pwd)
 
 arch=${1:?usage: tools/cross-check.sh ARCH (arm64, s390x, i386, ...)}
 fail() { echo "cross-check.sh: $*" >&2; exit 1; }
@@ -73,7 +72,7 @@ fi
 # A build of its own, so that another configuration's flags cannot leak in.
 echo "== $host_arch build ($(elapsed))"
 mkdir -p build-cross
-cmake -S . -B build-cross/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON \
+cmake --preset default -B build-cross/host \
     -DVORLUNA_BUILD_BENCHMARKS=OFF ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} \
     >build-cross/host.log 2>&1 || { cat build-cross/host.log; fail "cmake failed"; }
 cmake --build build-cross/host --target vorluna-frame >>build-cross/host.log 2>&1 \
@@ -81,10 +80,10 @@ cmake --build build-cross/host --target vorluna-frame >>build-cross/host.log 2>&
 
 # --- the chroot -------------------------------------------------------------
 # What the top-level CMakeLists.txt finds (debian/control's Build-Depends
-# without the test profile's and debhelper), and the compilers.
-packages=$(sed -n '/^Build-Depends:/,/^[^ ]/p' debian/control | sed '$!b; /^[^ ]/d' | sed 's/^Build-Depends://' \
-    | tr ',' '\n' | grep -v '<!nocheck>' | sed 's/|.*//; s/([^)]*)//g; s/\[[^]]*\]//g; s/[[:space:]]//g' \
-    | grep . | grep -vx 'debhelper-compat' | tr '\n' ,)build-essential
+# for that architecture, without the test profile's and debhelper), and the
+# compilers.
+packages=$(DEB_HOST_ARCH=$arch DEB_BUILD_PROFILES=nocheck ./tools/install-deps.sh --list build \
+    | grep -vx 'debhelper-compat' | tr '\n' ,)build-essential
 if [ ! -f "$root/.vorluna-ready" ]; then
     echo "== making the $arch chroot in $root ($(elapsed))"
     as_root rm -rf "$root.new"
@@ -100,12 +99,14 @@ in_root() { as_root "${personality[@]}" chroot "$root" /usr/bin/env -i PATH=/usr
 as_root mount -t proc proc "$root/proc"
 trap 'as_root umount "$root/proc"' EXIT
 # A package added to the build since the chroot was made.
+# shellcheck disable=SC2016,SC2046 # dpkg-query's format; one package a word
 installed=$(in_root dpkg-query -W -f='${Package} ${db:Status-Status}\n' $(tr , ' ' <<<"$packages") 2>/dev/null \
     | awk '$2 == "installed" { print $1 }') || true
 missing=$(tr , '\n' <<<"$packages" | grep -vxF -f <(echo "$installed") | tr '\n' ' ') || true
 if [ -n "$missing" ]; then
     echo "== installing into the chroot: $missing"
     in_root apt-get update -qq
+    # shellcheck disable=SC2086 # one package a word
     in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
 
@@ -144,11 +145,13 @@ tests=$(sed -n 's/^ *vorluna_test(\(tst_[a-z_]*\) PURE)$/\1/p' tests/CMakeLists.
 [ -n "$tests" ] || fail "tests/CMakeLists.txt names no PURE test"
 echo "== $arch build in the chroot: vorluna-frame $(tr '\n' ' ' <<<"$tests")($(elapsed))"
 # With Debian's build flags, as the package is built (debian/rules).
+# shellcheck disable=SC2016 # the chroot's shell expands them
 in_root sh -c 'export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
     export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-    '"${cmake_bin}"'cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON -DVORLUNA_BUILD_BENCHMARKS=OFF' \
+    '"${cmake_bin}"'cmake -S /src --preset default -B /build -DVORLUNA_BUILD_BENCHMARKS=OFF' \
     >"build-cross/$arch.log" 2>&1 || { tail -n 30 "build-cross/$arch.log"; fail "cmake failed in the $arch chroot"; }
+# shellcheck disable=SC2086 # one test a word
 in_root "${cmake_bin}cmake" --build /build -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}" --target vorluna-frame $tests \
     >>"build-cross/$arch.log" 2>&1 || { tail -n 30 "build-cross/$arch.log"; fail "the $arch build failed"; }
 echo "== $arch unit tests ($(elapsed))"

@@ -50,7 +50,7 @@ done
 read -r -a hack_command <<<"$hack"
 [ -x "${hack_command[0]}" ] || { echo "measure-startup.sh: no hack at ${hack_command[0]} (xscreensaver-gl)" >&2; exit 2; }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset default >/dev/null
 if [ -z "$saver" ]; then
     cmake --build build --target vorluna vorluna-startprobe >/dev/null
     saver=$PWD/build/bin/Vorluna.scr
@@ -84,13 +84,13 @@ start_xvfb() {
     : >"$work/displayfd"
     Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$1x24" 3>"$work/displayfd" 2>"$work/xvfb.log" &
     xvfb_pid=$!
-    local i
-    for i in $(seq 200); do
+    for _ in $(seq 200); do
         [ -s "$work/displayfd" ] && break
         sleep 0.05
     done
     [ -s "$work/displayfd" ] || { echo "measure-startup.sh: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-    export DISPLAY=:$(head -n1 "$work/displayfd")
+    DISPLAY=:$(head -n1 "$work/displayfd")
+    export DISPLAY
 }
 
 # run NAME KEY PROBE-ARGS... -- PROGRAM...: one probe run; appends the
@@ -142,7 +142,7 @@ ratio() { # ratio A B
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for size in $sizes; do
     start_xvfb "$size"
-    for turn in $(seq "$turns"); do
+    for _ in $(seq "$turns"); do
         run saver "picture-$size" --term-after-complete 0 -- "$saver" /s
         run hack "picture-$size" -- "${hack_command[@]}"
         run saver "key-$size" --key-after-picture 500 -- "$saver" /s
@@ -152,7 +152,7 @@ for size in $sizes; do
 done
 for size in $early_sizes; do
     start_xvfb "$size"
-    for turn in $(seq "$turns"); do
+    for _ in $(seq "$turns"); do
         run saver "early-$size" --term-after-exec 300 -- "$saver" /s
         run hack "early-$size" --term-after-exec 300 -- "${hack_command[@]}"
     done

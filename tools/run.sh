@@ -9,18 +9,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The preset (CMakePresets.json) and the folder it builds in.
+preset=default
 build=build
 purposes=(build run)
-options=()
 if [ "${1:-}" = --qt6 ]; then
     shift
-    build=build-qt6
+    preset=qt6
+    build="build-qt6"
     purposes+=(qt6)
-    options=(-DVORLUNA_QT_MAJOR=6)
 fi
 ./tools/install-deps.sh "${purposes[@]}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
-cmake --build "$build" --target vorluna vorluna-frame
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target vorluna vorluna-frame
 
 [ $# -gt 0 ] || set -- /s
 saver=$PWD/$build/bin/Vorluna.scr
@@ -31,6 +32,7 @@ fi
 
 shot=$PWD/$build/vorluna-screenshot.png
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# shellcheck disable=SC2016 # the inner shell expands them
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     "$0" "${@:2}" & pid=$!
     sleep 4

@@ -78,9 +78,8 @@ if [ -n "$windows_bin" ]; then
     # The Windows Vorluna.scr and test programs: they run under Wine with the others.
     step ./tools/build-windows.sh build-win -DVORLUNA_WERROR=ON
 fi
-step cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON \
-    -DVORLUNA_WINDOWS_BIN="$windows_bin"
-step cmake --build build
+step cmake --preset default -DVORLUNA_WINDOWS_BIN="$windows_bin"
+step cmake --build --preset default
 
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
@@ -92,9 +91,8 @@ step ctest --test-dir build --output-on-failure "$@"
 # tests of its frames on screen, and its frames against the Qt 5 build's.
 # Part of the full run only.
 if [ $# -eq 0 ]; then
-    step cmake -S . -B build-qt6 -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON -DVORLUNA_QT_MAJOR=6 \
-        -DVORLUNA_BUILD_BENCHMARKS=OFF -DVORLUNA_REFERENCE_BIN="$PWD/build/bin"
-    step cmake --build build-qt6
+    step cmake --preset qt6 -DVORLUNA_REFERENCE_BIN="$PWD/build/bin"
+    step cmake --build --preset qt6
     step ctest --test-dir build-qt6 --output-on-failure -L unit
     step ctest --test-dir build-qt6 --output-on-failure -R '^(saver_mode|preview_mode|frames_across_builds)$'
 fi
@@ -105,8 +103,7 @@ fi
 # GL driver (the options are the tests' own, tests/CMakeLists.txt). Part of
 # the full run only: ctest arguments choose among the tests above.
 if [ $# -eq 0 ]; then
-    step cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLUNA_SANITIZE=ON \
-        -DVORLUNA_BUILD_BENCHMARKS=OFF
-    step cmake --build build-asan --target vorluna_unit_tests
+    step cmake --preset asan
+    step cmake --build --preset asan
     step ctest --test-dir build-asan -L unit --output-on-failure
 fi

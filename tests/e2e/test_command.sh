@@ -35,9 +35,9 @@ plan() {
 # expect_linux_tests NAME WINDOWS_BIN: the plan configures with that
 # VORLUNA_WINDOWS_BIN, builds, and runs ctest.
 expect_linux_tests() {
-    grep -qxF -- "+ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLUNA_WERROR=ON -DVORLUNA_WINDOWS_BIN=$2" \
+    grep -qxF -- "+ cmake --preset default -DVORLUNA_WINDOWS_BIN=$2" \
         "$WORK/$1.out" || fail "$1: not configured with VORLUNA_WINDOWS_BIN=$2: $(cat "$WORK/$1.out")"
-    grep -q -- '^+ cmake --build build$' "$WORK/$1.out" || fail "$1: no Linux build: $(cat "$WORK/$1.out")"
+    grep -q -- '^+ cmake --build --preset default$' "$WORK/$1.out" || fail "$1: no Linux build: $(cat "$WORK/$1.out")"
     grep -q -- '^+ .*ctest --test-dir build ' "$WORK/$1.out" || fail "$1: no tests: $(cat "$WORK/$1.out")"
 }
 # expect_skip_line NAME: exactly one line about the Windows build, which
@@ -65,7 +65,7 @@ grep -- '^+ ./tools/install-deps.sh' "$WORK/plain.out" | grep -qv windows || fai
 echo "ok without the archive: the Linux build and tests, and one line: $(grep -v "^+ " "$WORK/plain.out")"
 
 plan required 1 -- --require-windows
-grep -q 'tools/build-qt-mingw.sh' "$WORK/required.err" && grep -q VORLUNA_QT_ARCHIVE "$WORK/required.err" \
+{ grep -q 'tools/build-qt-mingw.sh' "$WORK/required.err" && grep -q VORLUNA_QT_ARCHIVE "$WORK/required.err"; } \
     || fail "required: the error names not both ways: $(cat "$WORK/required.err")"
 ! grep -q '^+ ' "$WORK/required.out" || fail "required: steps run before the error: $(cat "$WORK/required.out")"
 echo "ok --require-windows without the archive: exit code 1 before any step"
