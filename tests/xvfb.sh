@@ -19,7 +19,8 @@ xvfb_start() {
     Xvfb -displayfd 3 -noreset -nolisten tcp "$@" 3>"$display_file" 2>"$log" &
     XVFB_PID=$!
     wait_until 10 xvfb_ready "$display_file" && [ -s "$display_file" ] || return 1
-    export DISPLAY=:$(head -n1 "$display_file")
+    DISPLAY=:$(head -n1 "$display_file")
+    export DISPLAY
 }
 
 # xvfb_ready DISPLAY_FILE: true once Xvfb has named its display, or ended.

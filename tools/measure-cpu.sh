@@ -90,6 +90,7 @@ fi
 measure() {
     local size=$1
     shift
+    # shellcheck disable=SC2016 # the inner shell's own script, its variables its own
     XDG_RUNTIME_DIR=$work/runtime xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
         seconds=$1 counter=$2
         shift 2

@@ -17,6 +17,7 @@ output=${2:-docs/wine.png}
 source tests/e2e/lib.sh "$(dirname "$scr")" "$PWD"
 trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 start_xvfb 1024x640
+# shellcheck disable=SC2119 # no Windows test program of its own to look for
 use_wine
 WINEPREFIX=$WORK/prefix
 make_wine_prefix

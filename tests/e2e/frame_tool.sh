@@ -125,6 +125,7 @@ for row in "${write_failures[@]}"; do
     n=$((n + 1))
     dir=$WORK/write$n
     mkdir "$dir"
+    # shellcheck disable=SC2016 # $1 is the inner shell's, the row's setup
     runner=(env dir="$dir" bash -c 'run_row "$1"' row "$setup")
     if [ "$needs" = yes ]; then
         if ! unshare "${namespace[@]}" true 2>/dev/null; then

@@ -320,7 +320,7 @@ regions_drawn() {
 # whether IMAGE is a frame mirrored, and where the images went. (The set is
 # symmetric about the real axis: a picture upside down looks right.)
 explain_mismatch() {
-    local image=$1 size=$2 first=$3 last=$4 k count best=0 best_count=-1 hint= step
+    local image=$1 size=$2 first=$3 last=$4 k count best=0 best_count=-1 hint="" step
     step=$(((last - first) / 30 + 1))
     for ((k = first; k <= last; k += step)); do
         count=$(pixel_difference "$image" "$(frame_image "$size" "$k")")
@@ -349,18 +349,23 @@ start_root_log() {
     CLEANUP_PIDS+=($!)
     # xev listens once a mark set after its start is logged; marks set before
     # it listened are lost, so each try sets one more.
-    wait_until 30 root_log_sync 1 || fail "xev logs nothing"
+    wait_until 30 root_log_marked 1 || fail "xev logs nothing"
 }
 
-# root_log_sync [SECONDS]: returns once ROOT_LOG holds every event that
-# happened before the call: the server reports events in order, so once the
-# property change made here is logged, all earlier ones are. Returns 1 when
-# the mark is not logged within SECONDS (30).
+# root_log_sync: returns once ROOT_LOG holds every event that happened before
+# the call; returns 1 when xev logs nothing new for 30 seconds.
 root_log_sync() {
+    root_log_marked 30
+}
+
+# root_log_marked SECONDS: sets a mark on the root and waits up to SECONDS
+# until ROOT_LOG has it: the server reports events in order, so once the
+# property change made here is logged, all earlier ones are.
+root_log_marked() {
     local before
     before=$(grep -c '(VORLUNA_LOG_MARK)' "$ROOT_LOG" || true)
     xprop -root -f VORLUNA_LOG_MARK 8s -set VORLUNA_LOG_MARK "$before"
-    wait_until "${1:-30}" root_log_past "$before"
+    wait_until "$1" root_log_past "$before"
 }
 
 # root_log_past COUNT: true once ROOT_LOG holds more than COUNT marks.
@@ -406,7 +411,7 @@ start_host() {
     mkfifo "$in" "$out"
     "$@" <"$in" >"$out" 2>"${HOST_STDERR:-/dev/stderr}" &
     HOST_PID=$!
-    CLEANUP_PIDS+=($HOST_PID)
+    CLEANUP_PIDS+=("$HOST_PID")
     exec 4>"$in" 5<"$out"
     read -r -t "$HOST_SECONDS" HOST_ID <&5 || fail "$*: the host did not start"
     # Under Wine the program's lines end in CR LF.
@@ -432,7 +437,8 @@ stop_host() {
 wait_caught() {
     local pid=$1 i key value name mask caught=$(((1 << (15 - 1)) | (1 << (2 - 1)) | (1 << (1 - 1)) | (1 << (10 - 1))))
     for ((i = 0; i < 100000; ++i)); do
-        name= mask=0
+        name="" mask=0
+        # shellcheck disable=SC2034 # THREADS is the caller's
         while read -r key value; do
             case $key in
             Name:) name=$value ;;
@@ -496,7 +502,8 @@ use_unprivileged_user() {
 start_dummy_xorg() {
     local xorg=/usr/lib/xorg/Xorg driver try
     [ -x "$xorg" ] || xorg=$(command -v Xorg || true)
-    driver=$(ls /usr/lib/xorg/modules/drivers/dummy_drv.so /usr/lib/*/xorg/modules/drivers/dummy_drv.so 2>/dev/null | head -n1 || true)
+    driver=$(compgen -G '/usr/lib/xorg/modules/drivers/dummy_drv.so' || compgen -G '/usr/lib/*/xorg/modules/drivers/dummy_drv.so' || true)
+    driver=${driver%%$'\n'*}
     if [ -z "$xorg" ] || [ -z "$driver" ]; then
         skip "no Xorg with the dummy video driver (xserver-xorg-core, xserver-xorg-video-dummy)"
     fi
@@ -521,7 +528,8 @@ dummy_xorg_try() {
     XORG_PID=$!
     CLEANUP_PIDS+=("$XORG_PID")
     wait_until 10 server_ready "$fd_file" && [ -s "$fd_file" ] || return 1
-    export DISPLAY=:$(head -n1 "$fd_file")
+    DISPLAY=:$(head -n1 "$fd_file")
+    export DISPLAY
     wait_until 5 two_monitors_lit
 }
 

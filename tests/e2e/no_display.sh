@@ -40,7 +40,7 @@ expect_no_display() {
     echo "ok $label: exit code 1, '$(grep "^vorluna: " "$WORK/err")'"
 }
 
-gone=(-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$number)
+gone=(-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "DISPLAY=:$number")
 for arguments in /s --root "/p 12345" "--window-id 0x400001" /c ""; do
     # shellcheck disable=SC2086 # the words are the arguments
     expect_no_display "DISPLAY=:$number, '$arguments'" "vorluna: cannot open display :$number" \

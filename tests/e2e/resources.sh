@@ -48,6 +48,8 @@ for expected in 16:32 24:32 48:32 32:8 32:8; do
     [ "$dib" = "40 $side $((2 * side)) $bits 0" ] || fail "$label: bitmap header (size w h bits compression) is $dib"
     palette=0
     [ "$bits" -le 8 ] && palette=$((4 << bits))
+    # Rows are padded to whole 32-bit words: the division rounds down first.
+    # shellcheck disable=SC2017 # the rounding is the point
     colour_row=$(((side * bits + 31) / 32 * 4)) mask_row=$(((side + 31) / 32 * 4))
     [ "$bytes" -eq $((40 + palette + side * (colour_row + mask_row))) ] || fail "$label: $bytes bytes"
     echo "ok $label"

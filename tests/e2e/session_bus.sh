@@ -30,7 +30,7 @@ bus_processes() {
 expect_no_bus() {
     local left
     sleep 0.2
-    left=$(bus_processes | grep -vxF -f <(printf '%s\n' $BUS_BEFORE) || true)
+    left=$(bus_processes | grep -vxF -f <(printf '%s\n' "$BUS_BEFORE") || true)
     if [ -n "$left" ]; then
         # shellcheck disable=SC2086 # one pid a word
         kill $left 2>/dev/null || true
@@ -44,7 +44,7 @@ for arguments in /s --root -root "--window-id $HOST_ID" "/p $HOST_ID" XSCREENSAV
     environment=()
     words=$arguments
     if [ "$arguments" = XSCREENSAVER_WINDOW ]; then
-        environment=(XSCREENSAVER_WINDOW=$HOST_ID)
+        environment=("XSCREENSAVER_WINDOW=$HOST_ID")
         words=--root
     fi
     label="${environment[*]:+${environment[*]} }$words"

@@ -16,7 +16,7 @@ for args in "" "/c:1234" "/é"; do
     # shellcheck disable=SC2086 # an empty args must mean no argument at all
     "$BIN/Vorluna.scr" $args 2>"$stderr" &
     pid=$!
-    CLEANUP_PIDS+=($pid)
+    CLEANUP_PIDS+=("$pid")
 
     id=$(wait_for_window '^Settings$' 10) || fail "$label: no Settings window"
     props=$(xprop -id "$id" _NET_WM_STATE WM_NORMAL_HINTS)

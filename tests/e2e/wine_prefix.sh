@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 # Without the Windows build there is nothing to run in it.
 [ -f "${VORLUNA_WINDOWS_BIN:-}/Vorluna.scr" ] || skip "no Windows build (tools/build-windows.sh)"
+# shellcheck disable=SC2119 # no Windows test program of its own to look for
 use_wine
 start_xvfb 1280x800
 make_wine_prefix

@@ -38,7 +38,9 @@ descendants() {
     done
 }
 end_locker() {
-    kill -KILL $(descendants "$LOCKER") "$LOCKER" 2>/dev/null || true
+    local pids
+    mapfile -t pids < <(descendants "$LOCKER")
+    kill -KILL "${pids[@]}" "$LOCKER" 2>/dev/null || true
     wait "$LOCKER" 2>/dev/null || true
 }
 # On a failure, what the locker said and the signals the saver had: a prompt
@@ -51,6 +53,7 @@ report_locker() {
     echo "savers running (the test watches ${HACK:-none}):"
     ps -o pid=,etimes=,args= -C vorluna || echo none
 }
+# shellcheck disable=SC2154 # status is the trap's own, set in it
 trap 'status=$?; [ "$status" = 0 ] || [ "$status" = 77 ] || report_locker >&2; end_locker; cleanup' EXIT
 
 # saver_started: sets HACK to the saver xsecurelock runs; false until it runs.
