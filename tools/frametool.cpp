@@ -57,7 +57,7 @@ int FrameTool::run(int argc, char *argv[])
     const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
     const QCommandLineOption matchOption(
         QStringLiteral("match"),
-        QStringLiteral("Instead of writing a frame, print the newest of frames FROM to N that IMAGE equals."),
+        QStringLiteral("Instead of writing a frame, print the first of frames FROM to N that IMAGE equals."),
         QStringLiteral("IMAGE"));
     const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("With --match, the first frame tried (1)."),
                                         QStringLiteral("FROM"));
@@ -128,7 +128,9 @@ int FrameTool::match(const ToolCommandLine &commandLine, const QString &imageFil
     if (shown.isNull())
         return commandLine.fail(noMemory);
     // The frames in order, as a view steps them: each costs little more than
-    // its colouring once the first is computed.
+    // its colouring once the first is computed. The search ends at the first
+    // frame equal to the image, so a caller that knows an earlier frame on
+    // screen (FROM) pays for the frames since then only.
     int found = 0;
     try {
         FractalAnimation animation;
@@ -139,8 +141,10 @@ int FrameTool::match(const ToolCommandLine &commandLine, const QString &imageFil
             if (k < from)
                 continue;
             animation.palette().setSize(animation.iterations());
-            if (sameAsShown(fractal.render(size, animation.iterations(), animation.palette()), shown))
+            if (sameAsShown(fractal.render(size, animation.iterations(), animation.palette()), shown)) {
                 found = k;
+                break;
+            }
         }
     } catch (const std::bad_alloc &) {
         return commandLine.fail(noMemory);

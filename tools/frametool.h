@@ -21,7 +21,7 @@ public:
     // Runs the tool on a command line (argv[0] the program). Returns the exit
     // code: 0 once the file is written whole; 2, after one line on stderr,
     // for anything else, leaving an older file of that name as it was.
-    // With --match IMAGE instead of --output, it prints the newest frame of
+    // With --match IMAGE instead of --output, it prints the first frame of
     // FROM to N that IMAGE (top row first) equals pixel for pixel, with 0, or
     // nothing, with 1, when it equals none: the tests' check of a screenshot.
     static int run(int argc, char *argv[]);

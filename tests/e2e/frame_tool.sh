@@ -36,7 +36,7 @@ for args in "" "--frame 1 --output $out" "--size 8x8 --output $out" "--size 8x8 
 done
 
 # --- Finding a frame ---------------------------------------------------------
-# --match IMAGE prints the newest frame of FROM..N that IMAGE equals pixel for
+# --match IMAGE prints the first frame of FROM..N that IMAGE equals pixel for
 # pixel, with exit code 0, or nothing, with 1, when it equals none of them. An
 # image it cannot read, or of another size, gets exit code 2 and one line.
 "$BIN/vorluna-frame" --size 40x30 --frame 57 --output "$WORK/57.png" || fail "no frame 57 to look for"

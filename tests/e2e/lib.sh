@@ -218,9 +218,9 @@ frame_image() {
     echo "$file"
 }
 
-# frame_among IMAGE WxH FIRST LAST: prints the newest frame of FIRST..LAST
-# that IMAGE equals pixel for pixel (vorluna-frame computes them in one go);
-# returns 1 when it equals none.
+# frame_among IMAGE WxH FIRST LAST: prints the first frame of FIRST..LAST
+# that IMAGE equals pixel for pixel (vorluna-frame computes them in order, up
+# to that one); returns 1 when it equals none.
 frame_among() {
     local code=0
     (($3 <= $4)) || return 1
@@ -249,7 +249,7 @@ region_drawn() {
 }
 
 # expect_frame LABEL REGION [FIRST [LAST]]: waits until REGION shows a drawn
-# picture and sets FRAME to the frame it equals pixel for pixel, the newest of
+# picture and sets FRAME to the frame it equals pixel for pixel, the first of
 # FIRST (1) to LAST (the cycle's last); fails the test when it equals none. A
 # test that follows the animation passes the frame it saw before as FIRST:
 # frames only go forward.

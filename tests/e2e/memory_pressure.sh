@@ -43,6 +43,13 @@ picture_shown() {
     return 1
 }
 
+# corner_changed: true once the screen's corner shows another picture than
+# first.png.
+corner_changed() {
+    corner_picture "$WORK/later.png" >/dev/null
+    [ "$(pixel_difference "$WORK/first.png" "$WORK/later.png")" -gt 0 ]
+}
+
 # corner_picture FILE: writes the screen's top-left 640x400 pixels to FILE
 # and prints how many colours they hold.
 corner_picture() {
@@ -57,9 +64,7 @@ for row in "3840x2160 170000" "7680x4320 400000"; do
     start_limited "$limit" "$label"
     wait_for_picture "$WORK/first.png" "$label"
     # Still animating, with the one line and no more.
-    sleep 2
-    corner_picture "$WORK/later.png" >/dev/null
-    [ "$(pixel_difference "$WORK/first.png" "$WORK/later.png")" -gt 0 ] || fail "$label: the picture stands still"
+    wait_until 30 corner_changed || fail "$label: the picture stands still"
     grep -Eqx "vorluna: not enough memory for $size; drawing at [0-9]+x[0-9]+" "$stderr" \
         || fail "$label: printed: $(cat "$stderr")"
     [ "$(own_lines | wc -l)" -eq 1 ] || fail "$label: printed more than one line: $(cat "$stderr")"
