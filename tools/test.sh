@@ -80,30 +80,31 @@ if [ -n "$windows_bin" ]; then
 fi
 step cmake --preset default -DVORLUNA_WINDOWS_BIN="$windows_bin"
 step cmake --build --preset default
+# A full run (no arguments) builds the other two configurations before any
+# test runs, so that the tests of all three then share the machine:
+# - Qt 6 beside Qt 5 (CONTRIBUTING.md): its unit tests, two end-to-end tests
+#   of its frames on screen, and its frames against the Qt 5 build's;
+# - the core library and the unit tests built with AddressSanitizer and
+#   UndefinedBehaviorSanitizer, where any report ends the test that made it,
+#   and fails. Leaks are checked in the tests that load no GL driver (the
+#   options are the tests' own, tests/CMakeLists.txt).
+if [ $# -eq 0 ]; then
+    step cmake --preset qt6 -DVORLUNA_REFERENCE_BIN="$PWD/build/bin"
+    step cmake --build --preset qt6
+    step cmake --preset asan
+    step cmake --build --preset asan
+fi
 
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-# Every test that needs an X server starts one of its own (tests/CMakeLists.txt).
+# Tests run side by side: every test that needs an X server starts one of its
+# own, and those that share something hold a lock on it (tests/CMakeLists.txt).
+# Most of them wait on X servers, Wine and hosts more than they compute, so
+# twice as many as cores; CTest's own variable sets another number.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}
 step ctest --test-dir build --output-on-failure "$@"
-
-# The Qt 6 build beside it (CONTRIBUTING.md): its unit tests, two end-to-end
-# tests of its frames on screen, and its frames against the Qt 5 build's.
-# Part of the full run only.
 if [ $# -eq 0 ]; then
-    step cmake --preset qt6 -DVORLUNA_REFERENCE_BIN="$PWD/build/bin"
-    step cmake --build --preset qt6
-    step ctest --test-dir build-qt6 --output-on-failure -L unit
-    step ctest --test-dir build-qt6 --output-on-failure -R '^(saver_mode|preview_mode|frames_across_builds)$'
-fi
-
-# The core library and the unit tests once more, built with AddressSanitizer
-# and UndefinedBehaviorSanitizer in a folder of their own; any report ends the
-# test that made it, and fails. Leaks are checked in the tests that load no
-# GL driver (the options are the tests' own, tests/CMakeLists.txt). Part of
-# the full run only: ctest arguments choose among the tests above.
-if [ $# -eq 0 ]; then
-    step cmake --preset asan
-    step cmake --build --preset asan
-    step ctest --test-dir build-asan -L unit --output-on-failure
+    step ctest --test-dir build-qt6 --output-on-failure -R '^(tst_.*|saver_mode|preview_mode|frames_across_builds)$'
+    step ctest --test-dir build-asan --output-on-failure -L unit
 fi
