@@ -12,6 +12,7 @@
 # a placeholder address, said in one line, to be set before it is submitted.
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 version=${1:?usage: make-winget.sh VERSION INSTALLER MSI OUT}
 installer=${2:?usage: make-winget.sh VERSION INSTALLER MSI OUT}
 msi=${3:?usage: make-winget.sh VERSION INSTALLER MSI OUT}
@@ -38,7 +39,8 @@ upgrade_code=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "
 if ! [[ $product_code =~ ^\{[0-9A-F-]{36}\}$ && $upgrade_code =~ ^\{[0-9A-F-]{36}\}$ ]]; then
     fail "no product or upgrade code in $msi"
 fi
-release_date=$(date -u -d "@${SOURCE_DATE_EPOCH:?}" +%Y-%m-%d)
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$here/../../debian/changelog" -S Timestamp)}
+release_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
 
 mkdir -p "$out"
 # header TYPE: the first lines of each file, naming the schema editors check it with.
