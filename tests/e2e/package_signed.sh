@@ -7,17 +7,20 @@
 # uninstaller the installer writes (installed under Wine, in the shared
 # prefix, and removed again). The signed Vorluna.scr runs (win_saver_mode.sh
 # on it); with its signature removed it is the build's, byte for byte; signed
-# again with the same certificate, every file is the same bytes. A
-# certificate given by halves is refused before anything is made.
+# again with the same certificate, every file is the same bytes. A key held
+# by a token (SoftHSM's PKCS#11 module) signs as well; a certificate given
+# by halves is refused before anything is made.
 source "$(dirname "$0")/lib.sh"
 # win_saver_mode.sh, run on the signed file below, needs windowinfo.
 use_wine windowinfo
 source "$(dirname "$0")/win_lib.sh"
 
 version=${VORLUNA_VERSION:?project version}
-for tool in osslsigncode openssl makensis wixl msibuild faketime; do
+for tool in osslsigncode openssl makensis wixl msibuild faketime softhsm2-util; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
+softhsm=/usr/lib/softhsm/libsofthsm2.so
+[ -f "$softhsm" ] || skip "no $softhsm"
 sign=$SRC/packaging/windows/sign.sh
 
 # --- a certificate by halves ------------------------------------------------------------------
@@ -78,6 +81,24 @@ expect_signed "$WORK/Vorluna.scr" "the zip's Vorluna.scr"
 expect_signed "$installer" "the installer"
 expect_signed "$msi" "the MSI"
 echo "ok the zip's Vorluna.scr, the installer and the MSI verify against the CA"
+
+# --- a key held by a token ----------------------------------------------------------------------
+# The same key in a SoftHSM token of this test's own, the certificates beside it.
+export SOFTHSM2_CONF=$WORK/softhsm2.conf
+mkdir "$WORK/tokens"
+printf 'directories.tokendir = %s\nobjectstore.backend = file\n' "$WORK/tokens" >"$SOFTHSM2_CONF"
+{
+    softhsm2-util --init-token --free --label vorluna --pin 1234 --so-pin 5678 \
+        && openssl pkcs8 -topk8 -nocrypt -in "$ca/sign.key" -out "$ca/sign.p8" \
+        && softhsm2-util --import "$ca/sign.p8" --token vorluna --label signer --id 01 --pin 1234
+} >"$ca/log" 2>&1 || fail "softhsm2-util: $(cat "$ca/log")"
+cat "$ca/sign.crt" "$ca/root.crt" >"$ca/chain.pem"
+cp "$VORLUNA_WINDOWS_BIN/Vorluna.scr" "$WORK/token.scr"
+VORLUNA_SIGN_PKCS11_MODULE=$softhsm VORLUNA_SIGN_KEY='pkcs11:token=vorluna;object=signer;pin-value=1234' \
+    VORLUNA_SIGN_CERTS=$ca/chain.pem "$sign" "$WORK/token.scr" >"$WORK/token.log" 2>&1 \
+    || fail "signing with the token: $(cat "$WORK/token.log")"
+expect_signed "$WORK/token.scr" "Vorluna.scr signed with the token's key"
+echo "ok a key held by a PKCS#11 token signs, and its signature verifies against the CA"
 
 # --- the installed files -----------------------------------------------------------------------
 system32=$WINEPREFIX/drive_c/windows/system32
