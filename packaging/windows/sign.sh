@@ -65,7 +65,10 @@ if [ -n "${VORLUNA_SIGN_PKCS12:-}" ]; then
     # command line, which every user of the machine can read.
     (umask 077 && printf '%s' "$VORLUNA_SIGN_PASSWORD" >"$work/password")
     key=(-pkcs12 "$VORLUNA_SIGN_PKCS12" -readpass "$work/password")
+    # Files from older tools are encrypted with ciphers OpenSSL 3 keeps in
+    # its legacy provider.
     openssl pkcs12 -in "$VORLUNA_SIGN_PKCS12" -nokeys -passin "file:$work/password" >"$work/certs" 2>"$work/openssl.log" \
+        || openssl pkcs12 -legacy -in "$VORLUNA_SIGN_PKCS12" -nokeys -passin "file:$work/password" >"$work/certs" 2>>"$work/openssl.log" \
         || fail "cannot read the certificates of $VORLUNA_SIGN_PKCS12: $(cat "$work/openssl.log")"
 else
     key=(-pkcs11module "$VORLUNA_SIGN_PKCS11_MODULE" -key "$VORLUNA_SIGN_KEY" -certs "$VORLUNA_SIGN_CERTS")
