@@ -20,9 +20,10 @@ licence='SPDX-License-Identifier: GPL-3.0-or-later'
 copyright='SPDX-FileCopyrightText: 2026 the Vorluna authors'
 
 # The source files: C++ and its templates, the resource script, CMake, shell
-# scripts, the installer script. Tracked files in a git tree, else all.
+# scripts, the installer script and the MSI package's source. Tracked files
+# in a git tree, else all.
 sources() {
-    local pattern='(\.(cpp|h|h\.in|rc|cmake|sh|nsi)|(^|/)CMakeLists\.txt)$'
+    local pattern='(\.(cpp|h|h\.in|rc|cmake|sh|nsi|wxs)|(^|/)CMakeLists\.txt)$'
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git ls-files | grep -E "$pattern"
     else
@@ -30,13 +31,19 @@ sources() {
     fi
 }
 
-# comment FILE: the line-comment marker of FILE's language.
-comment() {
+# header FILE: the two lines, as comments in FILE's language.
+header() {
+    local marker
     case $1 in
-    *.cpp | *.h | *.h.in | *.rc) echo '//' ;;
-    *.nsi) echo ';' ;;
-    *) echo '#' ;;
+    *.wxs)
+        printf '<!-- %s -->\n<!-- %s -->\n' "$licence" "$copyright"
+        return
+        ;;
+    *.cpp | *.h | *.h.in | *.rc) marker='//' ;;
+    *.nsi) marker=';' ;;
+    *) marker='#' ;;
     esac
+    printf '%s %s\n%s %s\n' "$marker" "$licence" "$marker" "$copyright"
 }
 
 missing=0
@@ -48,15 +55,14 @@ while IFS= read -r file; do
         missing=1
         continue
     fi
-    marker=$(comment "$file")
-    header="$marker $licence"$'\n'"$marker $copyright"
     {
-        if head -n 1 "$file" | grep -q '^#!'; then
+        # After a #! line, or an XML declaration, which must come first.
+        if head -n 1 "$file" | grep -q '^#!\|^<?xml'; then
             head -n 1 "$file"
-            echo "$header"
+            header "$file"
             tail -n +2 "$file"
         else
-            echo "$header"
+            header "$file"
             cat "$file"
         fi
     } >"$file.spdx"
