@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 the Vorluna authors
 # Makes the release files into OUT: the Debian packages (the program and its
-# -dbgsym), the Windows zip and installer, the source of the committed tree
-# they were built from (the GPL's corresponding source, beside the programs),
+# -dbgsym), the Windows zip, installer and MSI package with their winget
+# manifest (in winget/), the source of the committed tree they were built
+# from (the GPL's corresponding source, beside the programs),
 # the Debian source package made from that source, and SHA256SUMS over them.
 # Usage: packaging/make-dist.sh WINDOWS_BIN OUT
 #   WINDOWS_BIN: the folder of the cross-built Vorluna.scr; "" leaves the
@@ -28,7 +29,8 @@ version=${debian_version%-*}
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -f "$out"/vorluna_*.deb "$out"/vorluna-dbgsym_*.deb "$out"/vorluna-*.zip "$out"/vorluna-*-setup.exe \
+rm -rf "$out/winget"
+rm -f "$out"/vorluna_*.deb "$out"/vorluna-dbgsym_*.deb "$out"/vorluna-*.zip "$out"/vorluna-*-setup.exe "$out"/vorluna-*.msi \
     "$out"/vorluna-*-source.tar.xz "$out"/vorluna_*.dsc "$out"/vorluna_*.orig.tar.xz "$out"/vorluna_*.debian.tar.xz \
     "$out/SHA256SUMS"
 

@@ -4,7 +4,8 @@
 # Makes a release into dist/ (or the folder given): the Debian packages
 # vorluna_DEBVERSION_amd64.deb and vorluna-dbgsym_DEBVERSION_amd64.deb (built
 # with dpkg-buildpackage from debian/, its unit tests run), the Windows zip
-# vorluna-VERSION-windows-x64.zip and installer vorluna-VERSION-setup.exe,
+# vorluna-VERSION-windows-x64.zip, installer vorluna-VERSION-setup.exe and
+# MSI package vorluna-VERSION-x64.msi with their winget manifest in winget/,
 # the source vorluna-VERSION-source.tar.xz, the Debian source package made
 # from it (vorluna_DEBVERSION.dsc, vorluna_DEBVERSION.debian.tar.xz and the
 # source as vorluna_VERSION.orig.tar.xz), and SHA256SUMS. DEBVERSION is
@@ -15,6 +16,12 @@
 # binary and source, must pass lintian --pedantic without a tag. Same tree, same bytes: every
 # time stamp is the date of the last entry of debian/changelog
 # (SOURCE_DATE_EPOCH), which also goes into the Windows program's header.
+#
+# From the environment: the signing certificate, VORLUNA_SIGN_* (see
+# packaging/windows/sign.sh; without one the Windows files are not signed,
+# said in one line), and VORLUNA_RELEASE_URL, the base address the files
+# will be published at, for the winget manifest (without it, a placeholder,
+# said in one line).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -9,6 +9,12 @@
 ;   /DVERSION=x.y.z /DSTAGE=<folder with Vorluna.scr and the .txt files,
 ;   README-installed.txt the README for Program Files>
 ;   /DICON=<app/vorluna.ico> /DOUTFILE=<installer .exe>
+;   /DMSI_UPGRADE_CODE=<the MSI package's upgrade code, from vorluna.wxs>
+;   and, to sign, /DSIGN=<sign.sh>
+;
+; One Vorluna.scr, one entry in Apps and features: the installer refuses,
+; exit code 1638, while Vorluna's MSI package is installed (and the package
+; refuses while this installer's copy is).
 ;
 ; Command line of the installer: /S installs silently; /SETASSAVER also makes
 ; Vorluna the current screen saver when silent (the page's checkbox, on by
@@ -30,6 +36,12 @@
 ; Vorluna.scr (and under a Wine without 32-bit support).
 Target amd64-unicode
 SetCompressor /SOLID lzma
+!ifdef SIGN
+    ; The uninstaller is signed before it is packed into the installer,
+    ; which writes it out at install time; the installer last.
+    !uninstfinalize '"${SIGN}" "%1"' = 0
+    !finalize '"${SIGN}" "%1"' = 0
+!endif
 !include x64.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
@@ -302,6 +314,15 @@ Function .onInit
         Abort
     ${EndIf}
     SetRegView 64
+    ; Windows Installer knows its packages by their upgrade code; 0 is
+    ; ERROR_SUCCESS, a product found. 1638 is its own code for another
+    ; version of a product installed.
+    System::Call 'msi::MsiEnumRelatedProductsW(w "{${MSI_UPGRADE_CODE}}", i 0, i 0, w .r0)i .r1'
+    ${If} $1 = 0
+        MessageBox MB_ICONSTOP "Vorluna is installed already from its MSI package. Uninstall that Vorluna in Apps and features first, or upgrade it with the newer MSI package." /SD IDOK
+        SetErrorLevel 1638
+        Quit
+    ${EndIf}
     ${GetParameters} $R0
     ClearErrors
     ${GetOptions} $R0 "/SAVERUSER=" $SaverUser
