@@ -77,7 +77,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Recommends)" = "xscreensaver | xsecurelock" ] || fail "Recommends: $(field Recommends)"
 [ "$(field Suggests)" = qtwayland5 ] || fail "Suggests: $(field Suggests)"
 depends=$(field Depends)
-sed 's/, /\n/g' <<<"$depends" | LC_ALL=C sort >"$WORK/depends"
+printf '%s\n' "${depends//, /$'\n'}" | LC_ALL=C sort >"$WORK/depends"
 grep -v '^#' "$SRC/tests/e2e/package_deb.depends" | grep . | LC_ALL=C sort >"$WORK/checked"
 diff -u "$WORK/checked" "$WORK/depends" >"$WORK/diff" \
     || fail "Depends is not the list in tests/e2e/package_deb.depends:
@@ -122,7 +122,7 @@ echo "ok the -dbgsym package holds the program's symbols (build ID $id)"
 # --- the autopkgtests ------------------------------------------------------------
 # debian/tests run on the unpacked package (not installed into this machine),
 # from the source tree as autopkgtest runs them; every test in the control file.
-tests=$(sed -n 's/^Tests: *//p' "$SRC/debian/tests/control" | tr ', ' '\n\n' | grep .)
+tests=$(sed -n 's/^Tests: *//p' "$SRC/debian/tests/control" | tr ', ' '\n' | grep .)
 [ -n "$tests" ] || fail "debian/tests/control names no test"
 for name in $tests; do
     mkdir -p "$WORK/autopkgtest/$name"

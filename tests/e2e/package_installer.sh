@@ -68,8 +68,8 @@ run_windows() {
 # Wine not answering, as happened once right after an install, and is asked
 # again.
 value() {
-    local out code attempt
-    for attempt in 1 2 3; do
+    local out code
+    for _ in 1 2 3; do
         code=0
         out=$(wine reg query "$1" /v "$2" 2>&1) || code=$?
         [ "$code" -ne 0 ] && ! grep -q "Unable to find" <<<"$out" || break
@@ -129,9 +129,9 @@ readme=$program_files/README.txt
 tr -d '\r' <"$readme" >"$WORK/readme"
 grep -q "^Version $version\.\$" "$WORK/readme" || fail "the installed README.txt names no version $version"
 ! grep -qi 'zip\|@' "$WORK/readme" || fail "the installed README.txt speaks of a zip or keeps a placeholder: $(grep -i 'zip\|@' "$WORK/readme")"
-for name in $(grep -o '[A-Za-z0-9_.-]*\.\(txt\|exe\|scr\)\b' "$WORK/readme" | sort -u); do
+while read -r name; do
     [ -f "$program_files/$name" ] || [ -f "$system32/$name" ] || fail "the installed README.txt names $name, which is not installed"
-done
+done < <(grep -o '[A-Za-z0-9_.-]*\.\(txt\|exe\|scr\)\b' "$WORK/readme" | sort -u)
 # The saver's end as it is: input, or sustained movement rather than any; and
 # OpenGL where the driver serves it, not a need.
 grep -qi 'sustained mouse movement' "$WORK/readme" || fail "the installed README.txt does not say that sustained mouse movement ends the saver"
@@ -206,10 +206,11 @@ echo "ok /SAVERUSER=<SID> sets that account's screen saver, not the installer's 
 # The uninstaller copies itself into the temporary folder and runs from there;
 # removing the uninstall key is its last step.
 timeout 60 wine 'C:\Program Files\Vorluna\uninstall.exe' /S >"$WORK/run.out" 2>&1 || fail "uninstall: $(cat "$WORK/run.out")"
-for i in $(seq 600); do
-    wine reg query "$uninstall_key" >/dev/null 2>&1 || break
-    sleep 0.1
-done
+# uninstalled: true once the uninstall key is gone.
+uninstalled() {
+    ! wine reg query "$uninstall_key" >/dev/null 2>&1
+}
+wait_until 60 uninstalled || true
 expect_nothing_left "uninstall of another account's screen saver"
 [ "$(value "$other_desktop_key" SCRNSAVE.EXE)" = 'C:\windows\system32\other.scr' ] \
     && [ "$(value "$other_desktop_key" ScreenSaveActive)" = 0 ] \

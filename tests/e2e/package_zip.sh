@@ -46,9 +46,9 @@ echo "ok the text files have Windows line endings and the sources' text"
 # end and its drawing as they are (the installed README, from the same
 # source, is package_installer's).
 lf "$WORK/zip/README.txt" >"$WORK/readme"
-for name in $(grep -o '[A-Za-z0-9_.-]*\.txt\b' "$WORK/readme" | sort -u); do
+while read -r name; do
     [ -f "$WORK/zip/$name" ] || fail "README.txt names $name, which the zip does not hold"
-done
+done < <(grep -o '[A-Za-z0-9_.-]*\.txt\b' "$WORK/readme" | sort -u)
 grep -qi 'sustained mouse movement' "$WORK/readme" || fail "README.txt does not say that sustained mouse movement ends the saver"
 ! tr '\n' ' ' <"$WORK/readme" | grep -qi 'needs[^.]*OpenGL' || fail "README.txt says the saver needs OpenGL"
 echo "ok README.txt names only files of the zip, and says how the saver ends and draws"

@@ -24,7 +24,7 @@ done < <(git ls-files)
 shellcheck "${scripts[@]}" >"$WORK/report" 2>&1 || fail "shellcheck:
 $(cat "$WORK/report")"
 # Every disable left in a script says why, on its line.
-unexplained=$(grep -n 'shellcheck disable=' "${scripts[@]}" | grep -v 'disable=[A-Z0-9,]* # .' || true)
+unexplained=$(grep -n 'shellcheck disable''=' "${scripts[@]}" | grep -v 'disable=[A-Z0-9,]* # .' || true)
 [ -z "$unexplained" ] || fail "a disable without its reason on the line:
 $unexplained"
 echo "ok shellcheck: ${#scripts[@]} scripts clean"

@@ -48,7 +48,7 @@ for row in "${inputs[@]}"; do
     start_two
     # shellcheck disable=SC2086 # the words are xdotool's arguments
     xdotool mousemove $position
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the words are the action and its arguments
     xdotool $action
     expect_saver_end "$label" "$SAVER" "$STDERR"
 done
