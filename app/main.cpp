@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "pure/mode.h"
 #include "app/platformstartup.h"
+#include "app/qtmain.h"
 #include "app/screencover.h"
 #include "dialogs/qtsettings.h"
 #include "preview/qtpreview.h"
@@ -22,6 +23,9 @@ int main(int argc, char *argv[])
         // With no window there is nothing the user could end the saver through.
         if (cover.windows().isEmpty())
             return 1;
+        const QList<QtMain *> windows = cover.windows();
+        if (const std::optional<int> code = PlatformStartup::windowsShown({windows.cbegin(), windows.cend()}))
+            return *code;
         return PlatformStartup::endAtOnce(app.exec());
     }
     case Mode::Preview: {
@@ -29,6 +33,8 @@ int main(int argc, char *argv[])
         // and the first timer tick ends the program.
         QtPreview *preview = new QtPreview(launch.host);
         preview->show();
+        if (const std::optional<int> code = PlatformStartup::windowsShown({preview}))
+            return *code;
         const int code = PlatformStartup::endAtOnce(app.exec());
         delete preview;
         return code;
@@ -37,6 +43,8 @@ int main(int argc, char *argv[])
         // The dialog is the only window: closing it ends the event loop.
         QtSettings *settings = new QtSettings;
         settings->show();
+        if (const std::optional<int> code = PlatformStartup::windowsShown({settings}))
+            return *code;
         const int code = app.exec();
         delete settings;
         return code;

@@ -7,8 +7,10 @@
 #include "app/startupenvironment.h"
 #include "app/usage.h"
 #include "render/displaychoice.h"
+#include "render/nativewindow.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -83,6 +85,24 @@ Launch PlatformStartup::launch()
     connectSignalActions(*notifier);
     // The X screen-saver hosts name their window in the environment.
     return launchFromCommandLine(QCoreApplication::arguments(), qEnvironmentVariable("XSCREENSAVER_WINDOW"));
+}
+
+std::optional<int> PlatformStartup::windowsShown(const QList<QWidget *> &windows)
+{
+    for (QWidget *window : windows) {
+        if (NativeWindow::isMade(window))
+            continue;
+        const QByteArray where = QGuiApplication::platformName() == QLatin1String("xcb")
+            ? "display " + qgetenv("DISPLAY")
+            : "Qt's platform \"" + QGuiApplication::platformName().toLocal8Bit() + '"';
+        const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+        std::fprintf(stderr, "vorluna: cannot make a window on %s%s\n", where.constData(),
+                     scale.isEmpty() ? "" : (" (QT_SCALE_FACTOR=" + scale + ')').constData());
+        // At once: Qt would print the server's errors about the window, a
+        // line each, from the event loop or its teardown.
+        return endAtOnce(1);
+    }
+    return std::nullopt;
 }
 
 int PlatformStartup::endAtOnce(int code)

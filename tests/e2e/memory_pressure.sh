@@ -7,8 +7,9 @@
 # animating, and ends on a key with exit code 0. Across a sweep of limits it
 # always shows a picture, or says in one line that nothing fits; Qt's own
 # line about the window's shared memory is the only other one it may print.
-# OpenGL forced where the limit leaves its driver no room gives the raster
-# view and one line saying why.
+# OpenGL forced where the limit leaves its driver no room, for itself and
+# for the screen's pixels, gives the raster view and one line saying why;
+# just above that line OpenGL stays.
 source "$(dirname "$0")/lib.sh"
 
 stderr=$WORK/stderr
@@ -87,6 +88,37 @@ for limit in 350000 450000 700000; do
     wait_exit_status "$pid" 2 || fail "$label: still running 2 s after a key"
     [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
     echo "ok $label: drawn without OpenGL, $(wc -l <"$stderr") line(s)"
+done
+
+# The line grows with the screen: 1 GiB for the driver and 40 bytes a
+# pixel (DisplayChoice::roomForOpenGL), in KiB below. A limit of exactly that
+# leaves less, since the program holds some of it (about 95 MB when it
+# asks); 250 MB more leaves enough. Mesa took 1.32 GB at 7680x4320 from
+# there, and crashed, or drew nothing for minutes, where it had less.
+for row in "1920x1080 1129576" "3840x2160 1372576" "7680x4320 2344576"; do
+    read -r size line <<<"$row"
+    start_xvfb "$size"
+    label="OpenGL forced, $size under ulimit -v $line"
+    start_limited "$line" "$label" gl
+    wait_for_picture "$WORK/first.png" "$label"
+    [ "$(own_lines)" = "vorluna: VORLUNA_DISPLAY=gl is not used: not enough memory for an OpenGL driver; drawing without OpenGL" ] \
+        || fail "$label: printed: $(cat "$stderr")"
+    xdotool key space
+    wait_exit_status "$pid" 2 || fail "$label: still running 2 s after a key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
+    echo "ok $label: drawn without OpenGL"
+
+    limit=$((line + 250000))
+    label="OpenGL forced, $size under ulimit -v $limit"
+    start_limited "$limit" "$label" gl
+    # The window is made after the choice: a refusal would be printed by now.
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "$label: ended: $(cat "$stderr")"
+    [ -z "$(own_lines)" ] || fail "$label: printed: $(cat "$stderr")"
+    kill -TERM "$pid"
+    wait_exit_status "$pid" 2 || fail "$label: still running 2 s after SIGTERM"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
+    echo "ok $label: OpenGL kept"
 done
 
 # A sweep at 3840x2160 from 150 to 300 MB: every limit gives a picture,

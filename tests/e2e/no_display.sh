@@ -3,7 +3,8 @@
 # No display to open: DISPLAY naming an X server that is not there, a screen
 # the server does not have, or a server that refuses the connection (no
 # authorisation), DISPLAY unset with no Wayland compositor named, or Qt's
-# Wayland platform asked for with no compositor running. In every mode the
+# Wayland platform asked for with no compositor running; or a display that
+# refuses the program's window (an absurd QT_SCALE_FACTOR). In every mode the
 # program prints one line that names the display (nothing of libxcb's or
 # Qt's before it), ends with exit code 1 (no abort, no core) and leaves no
 # process; --version and --help still answer.
@@ -71,6 +72,19 @@ expect_no_display "DISPLAY=$server, no authorisation" "vorluna: cannot open disp
 code=0
 DISPLAY=$server XAUTHORITY=$cookies timeout 2 "$BIN/Vorluna.scr" /s 2>"$WORK/err" || code=$?
 [ "$code" -eq 124 ] || fail "DISPLAY=$server with its cookie: exit code $code: $(cat "$WORK/err")"
+
+# A display that refuses the window Qt asks for: an absurd scale factor
+# makes it of no size, or of more than X allows. Nothing would be on the
+# screen, and no key could end the saver.
+for factor in 1e9 3e9 1e300 inf 1e-9; do
+    for arguments in /s /c "--window-id 0x400001"; do
+        # shellcheck disable=SC2086 # the words are the arguments
+        expect_no_display "QT_SCALE_FACTOR=$factor, '$arguments'" \
+            "vorluna: cannot make a window on display $server (QT_SCALE_FACTOR=$factor)" \
+            -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$server" XAUTHORITY="$cookies" QT_SCALE_FACTOR="$factor" \
+            -- $arguments
+    done
+done
 
 # Qt's Wayland platform cannot be asked beforehand: Qt's own fatal message
 # gives the one line.
