@@ -9,7 +9,8 @@
 # line about the window's shared memory is the only other one it may print.
 # OpenGL forced where the limit leaves its driver no room, for itself and
 # for the screen's pixels, gives the raster view and one line saying why;
-# just above that line OpenGL stays.
+# just above that line OpenGL stays. Where Qt cannot even start its
+# threads, one line and exit code 1.
 source "$(dirname "$0")/lib.sh"
 
 stderr=$WORK/stderr
@@ -136,25 +137,38 @@ for limit in $(seq 150000 10000 300000); do
     echo "ok $limit: a picture $(tr '\n' '|' <"$stderr")"
 done
 
-# Less still: under 120000 Qt cannot get the window's own pixels (its
-# backing store) at 3840x2160, however small the frames are made to leave it
-# room. The program says so in one line, Qt in lines of its own, the painter
-# never (at every paint, it would flood the log), it computes no more
+# Less still: under 110000 and 120000 Qt cannot get the window's own pixels
+# (its backing store) at 3840x2160, however small the frames are made to
+# leave it room. The program says so in one line, Qt in lines of its own, the
+# painter never (at every paint, it would flood the log), it computes no more
 # frames, and a key still ends it with 0.
-start_limited 120000 120000
-for i in $(seq 100); do
-    [ -n "$(own_lines)" ] && break
-    sleep 0.1
+for limit in 110000 120000; do
+    start_limited "$limit" "$limit"
+    for i in $(seq 100); do
+        [ -n "$(own_lines)" ] && break
+        sleep 0.1
+    done
+    [ "$(own_lines)" = "vorluna: not enough memory for a window of 3840x2160; showing nothing" ] \
+        || fail "$limit: printed: $(cat "$stderr")"
+    sleep 2
+    [ "$(own_lines | wc -l)" -eq 1 ] || fail "$limit: more lines: $(cat "$stderr")"
+    cpu_before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    sleep 1
+    cpu_after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    [ $((cpu_after - cpu_before)) -le 5 ] || fail "$limit: still working: $((cpu_after - cpu_before)) ticks in a second"
+    xdotool key space
+    wait_exit_status "$pid" 1 || fail "$limit: still running a second after a key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$limit: exit code $EXIT_STATUS"
+    echo "ok 3840x2160 under ulimit -v $limit: $(tr '\n' '|' <"$stderr")"
 done
-[ "$(own_lines)" = "vorluna: not enough memory for a window of 3840x2160; showing nothing" ] \
-    || fail "120000: printed: $(cat "$stderr")"
-sleep 2
-[ "$(own_lines | wc -l)" -eq 1 ] || fail "120000: more lines: $(cat "$stderr")"
-cpu_before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-sleep 1
-cpu_after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-[ $((cpu_after - cpu_before)) -le 5 ] || fail "120000: still working: $((cpu_after - cpu_before)) ticks in a second"
-xdotool key space
-wait_exit_status "$pid" 1 || fail "120000: still running a second after a key"
-[ "$EXIT_STATUS" -eq 0 ] || fail "120000: exit code $EXIT_STATUS"
-echo "ok 3840x2160 under ulimit -v 120000: $(tr '\n' '|' <"$stderr")"
+
+# Under 100000 Qt cannot even start its X event reader: no key would ever
+# arrive. One line, and exit code 1.
+(ulimit -v 100000 && exec "$BIN/Vorluna.scr" /s) 2>"$stderr" &
+pid=$!
+CLEANUP_PIDS+=("$pid")
+wait_exit_status "$pid" 5 || fail "100000: still running 5 s on: $(cat "$stderr")"
+[ "$EXIT_STATUS" -eq 1 ] || fail "100000: exit code $EXIT_STATUS: $(cat "$stderr")"
+[ "$(cat "$stderr")" = "vorluna: cannot start Qt's threads (Resource temporarily unavailable)" ] \
+    || fail "100000: printed: $(cat "$stderr")"
+echo "ok 3840x2160 under ulimit -v 100000: $(cat "$stderr")"

@@ -3,8 +3,9 @@
 # No display to open: DISPLAY naming an X server that is not there, a screen
 # the server does not have, or a server that refuses the connection (no
 # authorisation), DISPLAY unset with no Wayland compositor named, or Qt's
-# Wayland platform asked for with no compositor running; or a display that
-# refuses the program's window (an absurd QT_SCALE_FACTOR). In every mode the
+# Wayland platform asked for with no compositor running, or a platform Qt
+# does not have; or a display that refuses the program's window (an absurd
+# QT_SCALE_FACTOR). In every mode the
 # program prints one line that names the display (nothing of libxcb's or
 # Qt's before it), ends with exit code 1 (no abort, no core) and leaves no
 # process; --version and --help still answer.
@@ -87,12 +88,21 @@ for factor in 1e9 3e9 1e300 inf 1e-9; do
 done
 
 # Qt's Wayland platform cannot be asked beforehand: Qt's own fatal message
-# gives the one line.
+# gives the one line, naming the compositor's socket as the X11 line names
+# the server. A compositor named without DISPLAY leaves Qt 5 on X11, and the
+# line says what X11 lacked; a platform Qt does not have is not a display.
 if compgen -G "/usr/lib/*/qt5/plugins/platforms/libqwayland-*.so" >/dev/null; then
     expect_no_display "QT_QPA_PLATFORM=wayland, no compositor" \
-        "vorluna: cannot open a display for Qt's platform \"wayland\"" \
+        "vorluna: cannot open Wayland display vorluna-none-$$" \
         -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=vorluna-none-$$ -- /s
+    expect_no_display "QT_QPA_PLATFORM=wayland, no compositor, none named" \
+        "vorluna: cannot open Wayland display wayland-0" \
+        -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland -- /s
 fi
+expect_no_display "WAYLAND_DISPLAY set, DISPLAY unset" "vorluna: cannot open a display: DISPLAY is not set" \
+    -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE WAYLAND_DISPLAY=vorluna-none-$$ -- /s
+expect_no_display "QT_QPA_PLATFORM=bogus" "vorluna: Qt has no platform \"bogus\"" \
+    QT_QPA_PLATFORM=bogus DISPLAY="$server" XAUTHORITY="$cookies" -- /s
 
 # What needs no display still answers.
 code=0
