@@ -26,7 +26,7 @@ class QString;
 //    minimal environments have none. Nothing of ours uses the folder.
 //  - Where the views draw without OpenGL (DisplayChoice), Qt's widgets do
 //    not either (Qt::AA_ForceRasterWidgets): their windows would be made
-//    ready for it, which on X11 loads Mesa, 150 ms at every start for its
+//    ready for it, which on X11 loads Mesa at every start, slow for its
 //    software rasteriser, and on Windows fails with an old OpenGL.
 // The settings dialog keeps the bus: its About link may need it.
 class StartupEnvironment

@@ -87,8 +87,8 @@ public:
     // Asks the X server for direct rendering, then (where there is some)
     // makes a context on an offscreen surface and reads it; a report with
     // context false when none was made. Needs the QGuiApplication. Making a
-    // context for a software rasteriser costs about 200 ms (llvmpipe
-    // compiles its shaders), which the X server's answer mostly spares.
+    // context for a software rasteriser is slow (llvmpipe compiles its
+    // shaders), which the X server's answer mostly spares.
     static Report probe();
     // The context part of probe() alone: makes a context, where the
     // address-space limit leaves room for it, and fills in what it reports.
@@ -105,7 +105,7 @@ public:
     // server without direct rendering (usesX11), an address-space limit
     // without room for a driver, or on Windows the whole choice, forced
     // OpenGL included. Qt's windows then need not be made ready for OpenGL:
-    // on X11 that loads Mesa (about 150 ms for its software rasteriser),
+    // on X11 that loads Mesa, slow for its software rasteriser,
     // and on Windows Qt's set-up of an old OpenGL (without WGL's
     // pixel-format extension) calls a null pointer.
     static bool rasterBeforeStart();
