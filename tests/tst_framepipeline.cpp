@@ -22,15 +22,23 @@ public:
     FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &) override
     {
         ++presents;
+        given.append(frame.size());
         if (held)
             return FrameScheduler::Progress::Waiting;
+        if (windowMissing) {
+            m_pipeline->cannotShow();
+            return FrameScheduler::Progress::Done;
+        }
         shown.append(frame.copy());
         limits.append(FramePipelineProbe::frameIterations(*m_pipeline));
         return FrameScheduler::Progress::Done;
     }
 
     bool held = false;
+    // The memory the window's pixels live in cannot be had.
+    bool windowMissing = false;
     int presents = 0;
+    QVector<QSize> given;
     QVector<QImage> shown;
     QVector<int> limits;
 
@@ -55,6 +63,7 @@ private slots:
     void animationMovesWithFramesShown();
     void newSizeRedrawsTheStep();
     void frameWithoutMemory();
+    void windowWithoutMemory();
 };
 
 void TestFramePipeline::boundedSize_data()
@@ -195,6 +204,26 @@ void TestFramePipeline::frameWithoutMemory()
     view.pipeline()->requestFrame();
     QTRY_COMPARE(view.shown.size(), 2);
     QCOMPARE(upsideDown(view.shown.at(1)), firstCycleFrame(QSize(97, 61), view.limits.at(1)));
+}
+
+// A view whose window cannot get its memory is given frames each half the
+// size of the last, to leave it room, until a frame holds under a
+// sixty-fourth of the window's pixels; then none. The fixture lands on that
+// bound: 32x20 is exactly a sixty-fourth of 256x160.
+void TestFramePipeline::windowWithoutMemory()
+{
+    FakeView view;
+    view.windowMissing = true;
+    view.resize(256, 160);
+    view.show();
+    const QVector<QSize> halvings{{256, 160}, {128, 80}, {64, 40}, {32, 20}, {16, 10}};
+    QTRY_COMPARE(view.given, halvings);
+    for (int i = 0; i < 5; ++i) {
+        view.pipeline()->requestFrame();
+        QTest::qWait(20);
+    }
+    QCOMPARE(view.given, halvings);
+    QVERIFY(view.shown.isEmpty());
 }
 
 QTEST_MAIN(TestFramePipeline)

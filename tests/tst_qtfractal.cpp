@@ -26,6 +26,7 @@ class TestQtFractal : public QObject
 
 private slots:
     void emptyViewPaints();
+    void framesReachTheWindow();
     void contextRecreated_data();
     void contextRecreated();
     void sizeBeyondTheRenderer();
@@ -63,6 +64,25 @@ void TestQtFractal::emptyViewPaints()
         QSKIP("no OpenGL context can be created here");
     QVERIFY(waitForFrame(*view->pipeline()));
     QCOMPARE(shown(*view), firstCycleFrame(QSize(1, 9), FramePipelineProbe::shownIterations(*view->pipeline())));
+}
+
+// Each frame the view takes in reaches its window by itself: a paint is
+// asked for, and its result swapped into the window, with nothing but the
+// view's own refresh at work. (grabFramebuffer() paints by itself, so it
+// cannot tell.)
+void TestQtFractal::framesReachTheWindow()
+{
+    QtFractal view;
+    view.resize(120, 80);
+    QSignalSpy swaps(&view, &QOpenGLWidget::frameSwapped);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (!hasContext(view))
+        QSKIP("no OpenGL context can be created here");
+    const int limit = view.iterations();
+    QTRY_VERIFY_WITH_TIMEOUT(view.iterations() >= limit + 4, 10000);
+    // The exposes of the first show give a swap or two of their own.
+    QVERIFY2(swaps.count() >= 4, qPrintable(QString::number(swaps.count())));
 }
 
 // Records the ids of the timer events a view receives.

@@ -51,6 +51,7 @@ private slots:
     void framesShowWhole_data();
     void framesShowWhole();
     void framesWaitForTheServer();
+    void paintAfterResizeAwayAndBack();
 
 private:
     void showAnimating(QtRasterFractal *view, const QSize &size);
@@ -156,6 +157,39 @@ void TestQtRasterFractal::framesWaitForTheServer()
 
     // Once it has caught up, frames go out again.
     QTRY_VERIFY(view.iterations() > limitHeld + 1);
+}
+
+// A paint of Qt's own (here a grab, which paints as an expose does) shows a
+// whole frame or black, whatever the frame under way: here one at a smaller
+// size, some turns of the loop into its first steps, which reuse the
+// picture's memory, when the view is resized back. How far a turn's slice
+// gets is the machine's to say: the turns are swept.
+void TestQtRasterFractal::paintAfterResizeAwayAndBack()
+{
+    QtRasterFractal view;
+    const QSize size(2800, 1750);
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const qreal ratio = view.devicePixelRatioF();
+    QImage black(size * ratio, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    for (int turns = 1; turns <= 8; ++turns) {
+        const int limit = view.iterations();
+        QTRY_VERIFY_WITH_TIMEOUT(view.iterations() > limit, 10000);
+        view.resize(2600, 1600); // its first steps take several slices
+        for (int turn = 0; turn < turns; ++turn)
+            QCoreApplication::processEvents();
+        view.resize(size);
+        const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int shown = view.iterations() - 1;
+        QVERIFY2(picture == black || picture == firstCycleFrame(size * ratio, shown)
+                     || picture == firstCycleFrame(size * ratio, shown + 1),
+                 qPrintable(QStringLiteral("%1 turns away: neither black nor frame %2 or %3")
+                                .arg(turns)
+                                .arg(shown)
+                                .arg(shown + 1)));
+    }
 }
 
 QTEST_MAIN(TestQtRasterFractal)
