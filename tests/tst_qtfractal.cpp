@@ -45,6 +45,22 @@ bool hasContext(QtFractal &view)
     return view.context() && view.context()->isValid();
 }
 
+// Turns the event loop until the view shows a frame of the first cycle at
+// its size, above 'after'; its limit, or 0 after ten seconds.
+int waitForFrame(QtFractal &view, int after = 0)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const QImage picture = shown(view);
+        if (picture.size() == view.pipeline()->imageSize()) {
+            if (const int limit = firstCycleLimit(picture, after))
+                return limit;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 void TestQtFractal::emptyViewPaints()
@@ -58,12 +74,12 @@ void TestQtFractal::emptyViewPaints()
     QVERIFY(view->pipeline()->imageSize().isEmpty());
     view->grabFramebuffer();
     QTest::qWait(200);
-    QCOMPARE(FramePipelineProbe::shownIterations(*view->pipeline()), 0);
+    // No frame of no size moves the animation on.
+    QCOMPARE(view->iterations(), FractalAnimation::FirstLimit);
     view->resize(1, 9);
     if (!hasContext(*view))
         QSKIP("no OpenGL context can be created here");
-    QVERIFY(waitForFrame(*view->pipeline()));
-    QCOMPARE(shown(*view), firstCycleFrame(QSize(1, 9), FramePipelineProbe::shownIterations(*view->pipeline())));
+    QVERIFY(waitForFrame(*view) > 0);
 }
 
 // Each frame the view takes in reaches its window by itself: a paint is
@@ -164,22 +180,21 @@ void TestQtFractal::contextRecreated()
     QVERIFY(QTest::qWaitForWindowExposed(&first));
     if (!hasContext(*view))
         QSKIP("no OpenGL context can be created here");
-    QVERIFY(waitForFrame(*view->pipeline()));
+    int limit = waitForFrame(*view);
+    QVERIFY(limit > 0);
 
     TimerIds timers;
     view->pipeline()->installEventFilter(&timers);
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
     for (int round = 1; round <= 2; ++round) {
-        const int limit = FramePipelineProbe::shownIterations(*view->pipeline());
         move(view, &first, &second);
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         // A new frame is drawn, into a context the view has set itself up in.
-        QVERIFY(waitForFrame(*view->pipeline(), limit));
-        const QImage picture = shown(*view);
+        limit = waitForFrame(*view, limit);
+        QVERIFY(limit > 0);
         QVERIFY(view->initialized);
         QCOMPARE(view->context(), view->initialized.data());
-        QCOMPARE(picture, firstCycleFrame(QSize(70, 50), FramePipelineProbe::shownIterations(*view->pipeline())));
     }
     // One refresh timer, however often the context was made: with two, both
     // ids would show among a few ticks.
