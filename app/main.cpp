@@ -20,12 +20,12 @@ int main(int argc, char *argv[])
     switch (launch.mode) {
     case Mode::Saver: {
         const ScreenCover cover(QGuiApplication::screens());
-        // With no window there is nothing the user could end the saver through.
-        if (cover.windows().isEmpty())
-            return 1;
         const QList<QtMain *> windows = cover.windows();
-        if (const std::optional<int> code = PlatformStartup::windowsShown({windows.cbegin(), windows.cend()}))
-            return *code;
+        // With no window there is nothing the user could end the saver through.
+        if (windows.isEmpty())
+            return 1;
+        if (const std::optional<int> failed = PlatformStartup::windowsShown({windows.cbegin(), windows.cend()}))
+            return *failed;
         return PlatformStartup::endAtOnce(app.exec());
     }
     case Mode::Preview: {
@@ -33,8 +33,10 @@ int main(int argc, char *argv[])
         // and the first timer tick ends the program.
         QtPreview *preview = new QtPreview(launch.host);
         preview->show();
-        if (const std::optional<int> code = PlatformStartup::windowsShown({preview}))
-            return *code;
+        if (const std::optional<int> failed = PlatformStartup::windowsShown({preview})) {
+            delete preview;
+            return *failed;
+        }
         const int code = PlatformStartup::endAtOnce(app.exec());
         delete preview;
         return code;
@@ -43,8 +45,10 @@ int main(int argc, char *argv[])
         // The dialog is the only window: closing it ends the event loop.
         QtSettings *settings = new QtSettings;
         settings->show();
-        if (const std::optional<int> code = PlatformStartup::windowsShown({settings}))
-            return *code;
+        if (const std::optional<int> failed = PlatformStartup::windowsShown({settings})) {
+            delete settings;
+            return *failed;
+        }
         const int code = app.exec();
         delete settings;
         return code;
