@@ -4,13 +4,18 @@
 
 #include "pure/mode.h"
 
+#include <QList>
+
 #include <optional>
 
+class QWidget;
+
 // What the start and the end of a run need of the platform, one source a
-// platform: on X11 the hosts' signals, their command-line forms and
-// environment, --version and --help without a display, and a display that
-// cannot be opened; on Windows the screen-saver rule alone. main() calls the
-// three in order and stays free of platform code.
+// platform: on Unix (X11 and Wayland) the hosts' signals, their
+// command-line forms and environment, --version and --help without a
+// display, a display that cannot be opened and the immediate end; on
+// Windows the screen-saver rule alone. main() calls
+// them in order and stays free of platform code.
 class PlatformStartup
 {
 public:
@@ -21,9 +26,13 @@ public:
     // Qt is to start.
     static std::optional<int> beforeApplication(int argc, char *argv[]);
     // Once the QApplication exists: what the run is asked to do, from the
-    // command line and, on X11, the host's environment. On X11 the hosts'
+    // command line and, on Unix, the host's environment. On Unix the hosts'
     // signals are delivered from here on, on the application's event loop.
     static Launch launch();
+    // Once the mode's windows are shown: the exit code when the platform
+    // could not make one of them, with its one line printed (nothing would be
+    // on the screen, and no key could end the run); nothing when all are made.
+    static std::optional<int> windowsShown(const QList<QWidget *> &windows);
     // Ends the saver or the preview once its event loop has returned, with
     // its exit code; see the platform's source for why.
     static int endAtOnce(int code);

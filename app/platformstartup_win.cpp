@@ -3,9 +3,12 @@
 #include "app/platformstartup.h"
 
 #include "app/startupenvironment.h"
+#include "render/nativewindow.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <cstdio>
 
 std::optional<int> PlatformStartup::beforeApplication(int argc, char *argv[])
 {
@@ -20,6 +23,17 @@ Launch PlatformStartup::launch()
 {
     // The Windows host names its windows on the command line alone.
     return launchFromCommandLine(QCoreApplication::arguments(), QString());
+}
+
+std::optional<int> PlatformStartup::windowsShown(const QList<QWidget *> &windows)
+{
+    for (QWidget *window : windows) {
+        if (!NativeWindow::isMade(window)) {
+            std::fputs("vorluna: cannot make a window\n", stderr);
+            return 1;
+        }
+    }
+    return std::nullopt;
 }
 
 int PlatformStartup::endAtOnce(int code)

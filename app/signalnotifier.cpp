@@ -146,11 +146,6 @@ void SignalNotifier::releaseSignals()
     caught = false;
 }
 
-bool SignalNotifier::loopRuns()
-{
-    return eventLoopStarted != 0;
-}
-
 void SignalNotifier::quitWithinDeadline()
 {
     deadlineWanted = 1;

@@ -41,9 +41,6 @@ public:
 
     // False when the pipe could not be made; nothing is delivered then.
     bool isActive() const { return m_notifier != nullptr; }
-    // Whether an event loop has made a pass since the signals were caught:
-    // a terminating signal then goes to the loop.
-    static bool loopRuns();
     // From now on a terminating signal that reaches the running loop ends
     // the process DeadlineMilliseconds later unless the application's loop
     // has quit by then (QCoreApplication::aboutToQuit), and then

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -49,10 +50,14 @@ struct HeldMessage
 };
 bool holding = false;
 QList<HeldMessage> held;
+// Until the event loop's first pass: Qt starts its threads on the way.
+bool starting = true;
 
 void releaseHeldMessages()
 {
     holding = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { starting = false; }, Qt::QueuedConnection);
     const QList<HeldMessage> messages = std::exchange(held, {});
     for (const HeldMessage &message : messages) {
         const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
@@ -65,9 +70,19 @@ void releaseHeldMessages()
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (StartupEnvironment::isPlatformFailure(type, message)) {
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        std::fprintf(stderr, "vorluna: cannot open a display for Qt's platform \"%s\"\n",
-                     platform.isEmpty() ? "xcb" : platform.constData());
+        QStringList earlier;
+        for (const HeldMessage &before : held)
+            earlier.append(before.message);
+        const QByteArray line
+            = StartupEnvironment::platformFailureLine(earlier, QProcessEnvironment::systemEnvironment());
+        std::fprintf(stderr, "vorluna: %s\n", line.constData());
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    if (starting && StartupEnvironment::isThreadFailure(type, message)) {
+        // The system's reason follows Qt's words, in brackets.
+        const QString reason = message.mid(message.indexOf(QLatin1Char('(')));
+        std::fprintf(stderr, "vorluna: cannot start Qt's threads %s\n", qPrintable(reason));
         std::fflush(nullptr);
         std::_Exit(1);
     }
@@ -91,6 +106,50 @@ bool StartupEnvironment::isPlatformFailure(QtMsgType type, const QString &messag
 {
     return type == QtFatalMsg
         && message.startsWith(QLatin1String("This application failed to start because no Qt platform plugin"));
+}
+
+QByteArray StartupEnvironment::platformFailureLine(const QStringList &earlier,
+                                                   const QProcessEnvironment &environment)
+{
+    // Qt's words for a plugin it has not, and for one that could not connect.
+    static const QRegularExpression plugin(
+        QStringLiteral("^Could not (find|load) the Qt platform plugin \"([^\"]*)\""));
+    QByteArrayList parts;
+    for (const QString &message : earlier) {
+        const QRegularExpressionMatch match = plugin.match(message);
+        if (!match.hasMatch())
+            continue;
+        const QByteArray name = match.captured(2).toLocal8Bit();
+        QByteArray part;
+        if (match.captured(1) == QLatin1String("find")) {
+            part = "Qt has no platform \"" + name + '"';
+        } else if (name == "xcb") {
+            const QByteArray display = environment.value(QStringLiteral("DISPLAY")).toLocal8Bit();
+            part = display.isEmpty() ? QByteArray("cannot open a display: DISPLAY is not set")
+                                     : "cannot open display " + display;
+        } else if (name.startsWith("wayland")) {
+            // libwayland's own default, in XDG_RUNTIME_DIR.
+            const QString socket = environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+            part = "cannot open Wayland display " + socket.toLocal8Bit();
+        } else {
+            part = "cannot open a display for Qt's platform \"" + name + '"';
+        }
+        // Qt tries its Wayland plugins one after another.
+        if (!parts.contains(part))
+            parts.append(part);
+    }
+    if (parts.isEmpty()) {
+        const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        parts.append("cannot open a display for Qt's platform \"" + platform.toLocal8Bit() + '"');
+    }
+    return parts.join("; ");
+}
+
+bool StartupEnvironment::isThreadFailure(QtMsgType type, const QString &message)
+{
+    // qErrnoWarning() says it as a critical message.
+    return (type == QtCriticalMsg || type == QtWarningMsg)
+        && message.startsWith(QLatin1String("QThread::start: Thread creation error"));
 }
 
 void StartupEnvironment::apply(const QStringList &arguments)

@@ -26,7 +26,7 @@ class QString;
 //    minimal environments have none. Nothing of ours uses the folder.
 //  - Where the views draw without OpenGL (DisplayChoice), Qt's widgets do
 //    not either (Qt::AA_ForceRasterWidgets): their windows would be made
-//    ready for it, which on X11 loads Mesa, 150 ms at every start for its
+//    ready for it, which on X11 loads Mesa at every start, slow for its
 //    software rasteriser, and on Windows fails with an old OpenGL.
 // The settings dialog keeps the bus: its About link may need it.
 class StartupEnvironment
@@ -47,6 +47,16 @@ public:
     // exit code 1 instead, without the lines Qt printed before it, which are
     // held back until Qt's platform is up.
     static bool isPlatformFailure(QtMsgType type, const QString &message);
+    // That one line, without its "vorluna: ", from what Qt said before its
+    // fatal message: for each platform Qt tried, the display it could not
+    // open (DISPLAY, or WAYLAND_DISPLAY and its default), or that Qt has no
+    // such platform at all.
+    static QByteArray platformFailureLine(const QStringList &earlier, const QProcessEnvironment &environment);
+    // Whether a message of Qt's says it could not start a thread. Qt goes on
+    // without it, and without its X event reader no key would ever arrive:
+    // while Qt starts, the program says so in one line and ends with exit
+    // code 1 instead.
+    static bool isThreadFailure(QtMsgType type, const QString &message);
     // Sets them, and Qt's attributes, for the command line (arguments as
     // argv gives them); before the QApplication is made. On Windows the
     // arguments are read once Qt is up and none are given: only Mesa's

@@ -48,6 +48,14 @@ public:
     // goes on. A window that does not exist (any more) is not visible.
     bool isVisible() const;
 
+    // Whether the view follows the host's size after it is embedded: an X11
+    // host resizes its pane at will; a Windows host's pane keeps its size.
+    static bool followsSize();
+    // Keeps Qt from printing the errors of drawing into a host window that
+    // has just gone, between two frames (X11's BadDrawable and BadWindow):
+    // that is how a preview normally ends, not a fault.
+    static void quietenGoneHostErrors();
+
 private:
     Handle m_handle;
 };

@@ -51,3 +51,13 @@ bool HostWindow::isVisible() const
     const HWND host = toHwnd(m_handle);
     return host && IsWindow(host) && (GetWindowLongPtrW(host, GWL_STYLE) & WS_VISIBLE) != 0;
 }
+
+bool HostWindow::followsSize()
+{
+    return false;
+}
+
+void HostWindow::quietenGoneHostErrors()
+{
+    // Drawing into a window that has gone prints nothing here.
+}

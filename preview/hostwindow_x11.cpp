@@ -4,6 +4,9 @@
 
 #include "render/x11connection.h"
 
+#include <QLoggingCategory>
+#include <QString>
+
 #include <cstdlib>
 
 // Every request that can fail is made checked, or with a reply, so that an X
@@ -102,4 +105,16 @@ bool HostWindow::isVisible() const
     const bool visible = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
     std::free(reply);
     return visible;
+}
+
+bool HostWindow::followsSize()
+{
+    return true;
+}
+
+void HostWindow::quietenGoneHostErrors()
+{
+    // Qt reports them on its X connection, as warnings of its own category;
+    // the watch ends the program at its next tick.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.xcb.warning=false"));
 }

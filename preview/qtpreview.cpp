@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QLoggingCategory>
 #include <QTimerEvent>
 #include <QString>
 #include <QtMath>
@@ -19,14 +18,8 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     , m_host(hostHandleFromText(host))
 {
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-#ifndef Q_OS_WIN
-    // The host's window belongs to another program and may go at any moment,
-    // between two of the view's frames: Qt's X connection then reports the
-    // frame's drawing into a window that no longer exists (BadDrawable,
-    // BadWindow). That is how a preview normally ends, not a fault to print;
-    // the watch ends the program at its next tick.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.xcb.warning=false"));
-#endif
+    // The host's window belongs to another program and may go at any moment.
+    HostWindow::quietenGoneHostErrors();
     // Sized before its native window exists, so that the window is made at
     // the host's size rather than at Qt's default one (which the server might
     // report back after the resize and Qt then apply).
@@ -44,10 +37,10 @@ QtPreview::QtPreview(const QString &host, QWidget *parent)
     // Sized again now that the window's screen, and with it the device pixel
     // ratio, is known.
     fillHost(m_embedded ? client : HostWindow::Size());
-    // The one-second watch asks the view for a frame as well, as every timer
-    // of a view does; the view's own refresh runs at 100 ms. The host is
-    // watched at that pace too, so a closed settings page ends the preview
-    // within about a tenth of a second.
+    // The one-second watch asks the view for a frame as well, beside the
+    // pipeline's own 100 ms refresh. The host is watched at that pace too,
+    // so a closed settings page ends the preview within about a tenth of a
+    // second.
     m_watchTimer.start(1000, Qt::CoarseTimer, this);
     m_pollTimer.start(100, Qt::CoarseTimer, this);
 }
@@ -87,11 +80,11 @@ void QtPreview::timerEvent(QTimerEvent *event)
         QCoreApplication::quit();
         return;
     }
-#ifndef Q_OS_WIN
-    // The view's own size is compared too: Qt may apply a size the server
-    // reported for the window before the view's first resize reached it.
+    if (!HostWindow::followsSize())
+        return;
+    // The view's own size is compared too: Qt may apply a size the window
+    // system reported for the window before the view's first resize reached it.
     HostWindow::Size client;
     if (m_host.clientSize(&client) && size() != unitsFor(client))
         fillHost(client);
-#endif
 }

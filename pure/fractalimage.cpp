@@ -93,14 +93,6 @@ QSize FractalImage::computedSize(const QSize &size)
     return addressable && !size.isEmpty() ? size : QSize(0, 0);
 }
 
-bool FractalImage::isPrepared(const QSize &size, int limit) const
-{
-    if (computedSize(size) != m_size)
-        return false;
-    const int steps = qMax(qBound(0, limit, MaxLimit) - 1, 0);
-    return m_size.isEmpty() || (m_pass == Pass::None && m_steps >= 0 && steps <= m_steps);
-}
-
 bool FractalImage::prepare(const QSize &size, int limit, const QDeadlineTimer &deadline)
 {
     const QSize wanted = computedSize(size);
@@ -220,12 +212,6 @@ void FractalImage::resizeBuffers(const QSize &size)
         m_blocks.clear();
         m_blockShift = shift;
     }
-}
-
-QImage FractalImage::wrapPixels() const
-{
-    const int w = m_size.width();
-    return QImage(m_pixels.as<uchar>(), w, m_size.height(), w * int(sizeof(QRgb)), QImage::Format_RGB32);
 }
 
 void FractalImage::appendOrbits(const double *zr, const double *zi, const std::uint32_t *xy, std::size_t n)

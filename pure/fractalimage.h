@@ -71,8 +71,6 @@ public:
     // long (the first one of a large view) never holds the loop up; the
     // picture is the same however the work was cut.
     bool prepare(const QSize &size, int limit, const QDeadlineTimer &deadline);
-    // Whether render() at this size and limit has only the colouring left.
-    bool isPrepared(const QSize &size, int limit) const;
 
     // The colouring render() ends with, in parts: beginColoring() once the
     // frame is prepared, then continueColoring() until it returns true,
@@ -116,7 +114,6 @@ private:
     void resizeBuffers(const QSize &size);
     // Whether a buffer of 'held' bytes is kept for an image of 'needed' bytes.
     static bool fits(std::size_t held, std::size_t needed) { return held >= needed && held <= 2 * needed; }
-    QImage wrapPixels() const;
     void beginPass(int steps);
     bool continuePass(const QDeadlineTimer &deadline);
     bool firstPass(const QDeadlineTimer &deadline);

@@ -29,6 +29,12 @@ public:
 
 private:
     void release() noexcept;
+    // The platform's part, one source a platform: storage of 'bytes' (at
+    // least HugePage) on a huge-page boundary, marked for huge pages, with
+    // the mapping that holds it; null where the platform has none such.
+    // Throws std::bad_alloc when the memory is not there.
+    static void *mapHuge(std::size_t bytes, void **mapping, std::size_t *mappedBytes);
+    static void unmapHuge(void *mapping, std::size_t mappedBytes) noexcept;
 
     void *m_data = nullptr;
     std::size_t m_size = 0;

@@ -22,7 +22,6 @@ public:
     void setSize(int n);
 
     int size() const { return m_size; }
-    int stopCount() const { return m_stops.size(); }
     QColor colorAt(int index) const;
     QColor interpolate(qreal t, const QColor &a, const QColor &b) const;
 

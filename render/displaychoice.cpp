@@ -5,7 +5,9 @@
 #include "render/qtfractal.h"
 #include "render/qtrasterfractal.h"
 
+#include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -36,9 +38,19 @@ QByteArray DisplayChoice::openGLShortfall(const Report &report)
     return QByteArray();
 }
 
-bool DisplayChoice::roomForOpenGL(qint64 left)
+bool DisplayChoice::roomForOpenGL(qint64 left, qint64 pixels)
 {
-    return left < 0 || left >= OpenGLAddressSpace;
+    return left < 0 || left >= OpenGLAddressSpace + OpenGLBytesPerPixel * qMax<qint64>(0, pixels);
+}
+
+qint64 DisplayChoice::screenPixels()
+{
+    qint64 pixels = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        pixels += qint64(qMax(0, size.width())) * qMax(0, size.height());
+    }
+    return pixels;
 }
 
 bool DisplayChoice::isSoftwareRenderer(const QByteArray &renderer)

@@ -58,11 +58,18 @@ public:
     // and the Microsoft Basic Render Driver.
     static bool isSoftwareRenderer(const QByteArray &renderer);
     // Whether left bytes of address space under its limit (negative: no
-    // limit) leave an OpenGL driver room. Mesa's software rasteriser takes
-    // about 540 MB more than the raster view, and where it cannot have them
-    // it crashes rather than fails.
-    static bool roomForOpenGL(qint64 left);
+    // limit) leave an OpenGL driver room, itself and for windows of pixels
+    // device pixels in all: Mesa's software rasteriser crashes where it
+    // cannot have what it needs, rather than fails (docs/performance.md has
+    // the figures).
+    static bool roomForOpenGL(qint64 left, qint64 pixels);
     static constexpr qint64 OpenGLAddressSpace = qint64(1) << 30;
+    // Its buffers, the view's texture and framebuffer, and the frame's own
+    // memory grow with the window, measured with a fifth to spare.
+    static constexpr qint64 OpenGLBytesPerPixel = 40;
+    // The device pixels of every screen together: no window of the program
+    // is larger, and the saver covers them all, one view each.
+    static qint64 screenPixels();
 
     // The rule for a forced value alone: true, with backend set, when
     // forced names a back-end, so that no context need be probed.
@@ -80,8 +87,8 @@ public:
     // Asks the X server for direct rendering, then (where there is some)
     // makes a context on an offscreen surface and reads it; a report with
     // context false when none was made. Needs the QGuiApplication. Making a
-    // context for a software rasteriser costs about 200 ms (llvmpipe
-    // compiles its shaders), which the X server's answer mostly spares.
+    // context for a software rasteriser is slow (llvmpipe compiles its
+    // shaders), which the X server's answer mostly spares.
     static Report probe();
     // The context part of probe() alone: makes a context, where the
     // address-space limit leaves room for it, and fills in what it reports.
@@ -98,7 +105,7 @@ public:
     // server without direct rendering (usesX11), an address-space limit
     // without room for a driver, or on Windows the whole choice, forced
     // OpenGL included. Qt's windows then need not be made ready for OpenGL:
-    // on X11 that loads Mesa (about 150 ms for its software rasteriser),
+    // on X11 that loads Mesa, slow for its software rasteriser,
     // and on Windows Qt's set-up of an old OpenGL (without WGL's
     // pixel-format extension) calls a null pointer.
     static bool rasterBeforeStart();

@@ -113,7 +113,7 @@ qint64 addressSpaceLeft()
 
 void DisplayChoice::probeContext(Report *report)
 {
-    report->roomForDriver = roomForOpenGL(addressSpaceLeft());
+    report->roomForDriver = roomForOpenGL(addressSpaceLeft(), screenPixels());
     if (!report->roomForDriver)
         return;
     QOpenGLContext context;
@@ -141,7 +141,8 @@ void DisplayChoice::probeContext(Report *report)
 bool DisplayChoice::rasterBeforeStart()
 {
     // No driver is tried then, forced or not: Qt need not load one either.
-    if (!roomForOpenGL(addressSpaceLeft()))
+    // The screens' sizes are not known yet; the probe counts them.
+    if (!roomForOpenGL(addressSpaceLeft(), 0))
         return true;
     // Forced OpenGL is tried with Qt's own context once Qt is up.
     Backend forced;

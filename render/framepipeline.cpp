@@ -114,7 +114,6 @@ FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
         m_fractal.beginColoring(limit, palette);
         m_stage = Stage::Coloring;
         m_frameSize = size;
-        m_frameIterations = limit;
         m_frameComplete = false;
         m_frameStep = m_step;
         if (deadline.hasExpired())
@@ -142,8 +141,6 @@ FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
 void FramePipeline::frameShown()
 {
     m_stage = Stage::Idle;
-    m_shownIterations = m_frameIterations;
-    m_shownSize = m_frameSize;
     // A frame of a step left behind (a restart while it was under way) is
     // not the current step's.
     if (m_frameStep == m_step)

@@ -64,6 +64,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The tests' only way to catch a frame part-way through its colouring.
     friend class FramePipelineProbe;
 
     bool stepShown() const { return m_shownStep == m_step; }
@@ -89,14 +90,10 @@ private:
     FrameScheduler m_scheduler;
     QBasicTimer m_refreshTimer;
     Stage m_stage = Stage::Idle;
-    // The frame under way (or the last one shown): its size and limit, and
-    // whether the picture holds it complete.
+    // The frame under way (or the last one shown): its size, and whether the
+    // picture holds it complete.
     QSize m_frameSize;
-    int m_frameIterations = 0;
     bool m_frameComplete = false;
-    // The limit and size of the last frame shown.
-    int m_shownIterations = 0;
-    QSize m_shownSize;
     // Counts the animation's steps and restarts: the step of the frame under
     // way, and the last step shown at any size. A new size redraws the step
     // shown; only the next request moves the animation on.

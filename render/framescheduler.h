@@ -35,12 +35,12 @@ public:
     // Starts the work, unless it is under way already; the first slice too
     // runs from the event loop, never inside the caller.
     void request();
-    bool isRunning() const { return m_slice.isActive(); }
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The tests' only way to catch a frame part-way through its colouring.
     friend class FramePipelineProbe;
 
     Work m_work;

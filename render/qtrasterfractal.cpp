@@ -32,8 +32,8 @@ QSize QtRasterFractal::minimumSizeHint() const
 }
 
 // The frame goes into the window's backing store band by band, a slice's
-// worth each (at 7680x4320 drawing into new memory takes half a second,
-// through which input and signals would wait), and nothing is flushed until
+// worth each (a large window's new memory takes long to draw into, through
+// which input and signals would wait), and nothing is flushed until
 // the last band: the screen changes from one whole frame to the next. Qt's
 // own paints (paintEvent) keep using the same memory.
 FrameScheduler::Progress QtRasterFractal::present(const QImage &frame, const QDeadlineTimer &deadline)

@@ -38,8 +38,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    friend class TestQtRasterFractal;
-
     FrameScheduler::Progress drawBands(const QImage &frame, const QDeadlineTimer &deadline);
     void finishBands();
     bool hasPixels(QBackingStore *store) const;

@@ -6,8 +6,8 @@
 // drawing this process sent it up to a point. Qt's X11 backing store hands
 // its pixels to the X server in shared memory, and before it draws into
 // memory the server may still be reading, it waits for the server to catch
-// up: a wait of up to a third of a second when a 7680x4320 window's memory
-// is new, with the event loop (input, signals) held all that while. A view
+// up, with the event loop (input, signals) held all that while; long for a
+// large window whose memory is new (docs/design.md has the figures). A view
 // that starts a frame only once the fence has passed never waits there.
 // Where the server cannot fall behind like that (Windows, Wayland) a fence
 // has always passed.

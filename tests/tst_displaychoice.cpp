@@ -126,11 +126,20 @@ void TestDisplayChoice::shortfall()
 void TestDisplayChoice::roomForOpenGL_data()
 {
     QTest::addColumn<qint64>("left");
+    QTest::addColumn<qint64>("pixels");
     QTest::addColumn<bool>("room");
-    QTest::newRow("no limit") << qint64(-1) << true;
-    QTest::newRow("just enough") << DisplayChoice::OpenGLAddressSpace << true;
-    QTest::newRow("a byte short") << DisplayChoice::OpenGLAddressSpace - 1 << false;
-    QTest::newRow("nothing left") << qint64(0) << false;
+    const qint64 driver = DisplayChoice::OpenGLAddressSpace;
+    const qint64 perPixel = DisplayChoice::OpenGLBytesPerPixel;
+    QTest::newRow("no limit") << qint64(-1) << qint64(7680 * 4320) << true;
+    QTest::newRow("before the screens are known") << driver << qint64(0) << true;
+    QTest::newRow("nothing left") << qint64(0) << qint64(0) << false;
+    // The line grows with the windows: what leaves room at one size is short at the next.
+    for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160), QSize(7680, 4320)}) {
+        const qint64 pixels = qint64(size.width()) * size.height();
+        const QByteArray name = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow(name + ", just enough") << driver + perPixel * pixels << pixels << true;
+        QTest::newRow(name + ", a byte short") << driver + perPixel * pixels - 1 << pixels << false;
+    }
 }
 
 // Where the address-space limit leaves a driver no room, forced OpenGL is
@@ -138,8 +147,9 @@ void TestDisplayChoice::roomForOpenGL_data()
 void TestDisplayChoice::roomForOpenGL()
 {
     QFETCH(qint64, left);
+    QFETCH(qint64, pixels);
     QFETCH(bool, room);
-    QCOMPARE(DisplayChoice::roomForOpenGL(left), room);
+    QCOMPARE(DisplayChoice::roomForOpenGL(left, pixels), room);
     DisplayChoice::Report report;
     report.roomForDriver = room;
     report.context = room;

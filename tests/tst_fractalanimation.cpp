@@ -100,7 +100,10 @@ void TestFractalAnimation::randomFrame()
     for (int frame = 1; frame < 393; ++frame)
         animation.advance();
     QCOMPARE(animation.iterations(), 10);
-    QCOMPARE(animation.palette().stopCount(), stops.size());
+    // The whole gradient is the first random one: every stop, and no other.
+    animation.palette().setSize(FractalAnimation::LastLimit);
+    for (int k = 1; k < FractalAnimation::LastLimit; ++k)
+        QCOMPARE(animation.palette().colorAt(k).rgb(), expectedColor(stops, k, FractalAnimation::LastLimit));
     animation.palette().setSize(animation.iterations());
     FractalImage fractal;
     const QImage &image = fractal.render(QSize(8, 5), animation.iterations(), animation.palette());

@@ -47,18 +47,46 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &m
         warnings << message;
 }
 
+// A view of either kind that, while held, keeps the complete frame it is
+// given on its way: not yet on the screen.
+template<typename Base>
+class Holding : public Base
+{
+public:
+    bool held = false;
+    int heldPresents = 0;
+
+    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override
+    {
+        if (held) {
+            ++heldPresents;
+            return FrameScheduler::Progress::Waiting;
+        }
+        return Base::present(frame, deadline);
+    }
+};
+
 // Owns a top-level view of either kind.
 struct View
 {
     explicit View(const QString &backend)
     {
-        if (backend == QLatin1String("gl"))
-            view = new QtFractal;
-        else
-            view = new QtRasterFractal;
+        if (backend == QLatin1String("gl")) {
+            auto *gl = new Holding<QtFractal>;
+            view = gl;
+            hold = [gl](bool held) { gl->held = held; };
+            heldPresents = [gl] { return gl->heldPresents; };
+        } else {
+            auto *raster = new Holding<QtRasterFractal>;
+            view = raster;
+            hold = [raster](bool held) { raster->held = held; };
+            heldPresents = [raster] { return raster->heldPresents; };
+        }
         widget.reset(view->widget());
     }
     FractalView *view;
+    std::function<void(bool)> hold;
+    std::function<int()> heldPresents;
     std::unique_ptr<QWidget> widget;
     FramePipeline &pipeline() { return *view->pipeline(); }
 
@@ -86,32 +114,30 @@ struct View
         image.setDevicePixelRatio(1);
         return image.convertToFormat(QImage::Format_RGB32);
     }
-    // Turns the event loop until the screen shows the frame the view last
-    // took in, at its size and with a limit above 'after'; false after ten
-    // seconds, with what the screen showed.
+    // Turns the event loop until the screen shows a frame of the first cycle
+    // at the view's size in device pixels, with a limit above 'after'; false
+    // after ten seconds, with what the screen showed.
     bool showsItsFrame(int after, int *limit, QString *why)
     {
         const QDeadlineTimer deadline(10000);
+        QSize seen;
         while (!deadline.hasExpired()) {
-            if (!waitForFrame(pipeline(), after))
-                break;
-            QCoreApplication::processEvents();
-            const int shown = FramePipelineProbe::shownIterations(pipeline());
-            const QSize size = FramePipelineProbe::shownSize(pipeline());
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const QImage picture = screen();
-            if (picture == firstCycleFrame(size, shown)) {
+            seen = picture.size();
+            if (picture.size() != pipeline().imageSize())
+                continue;
+            if (const int shown = firstCycleLimit(picture, after)) {
                 *limit = shown;
                 return true;
             }
-            *why = QStringLiteral("the screen (%1x%2) is not frame %3 at %4x%5")
-                       .arg(picture.width())
-                       .arg(picture.height())
-                       .arg(shown)
-                       .arg(size.width())
-                       .arg(size.height());
         }
-        if (why->isEmpty())
-            *why = QStringLiteral("no frame at %1x%2").arg(pipeline().imageSize().width()).arg(pipeline().imageSize().height());
+        *why = QStringLiteral("the screen (%1x%2) shows no frame above %3 at %4x%5")
+                   .arg(seen.width())
+                   .arg(seen.height())
+                   .arg(after)
+                   .arg(pipeline().imageSize().width())
+                   .arg(pipeline().imageSize().height());
         return false;
     }
 };
@@ -193,7 +219,8 @@ void TestFractalViews::paintDuringColoring()
     QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
 
     QVERIFY(waitForColoring(view.pipeline()));
-    const int coloring = FramePipelineProbe::frameIterations(view.pipeline());
+    // Not yet shown: the limit under way.
+    const int coloring = view.view->iterations();
     view.widget->repaint();
     const QImage picture = view.screen();
     const QSize pixels = devicePixels(size);
@@ -214,18 +241,13 @@ void TestFractalViews::resizeWhilePresenting()
     int limit = 0;
     QString why;
     QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
-    FramePipelineProbe::setSliceMs(view.pipeline(), 0);
-    const QDeadlineTimer deadline(10000);
-    while (!FramePipelineProbe::isPresenting(view.pipeline())) {
-        QVERIFY(!deadline.hasExpired());
-        view.pipeline().requestFrame();
-        QCoreApplication::processEvents();
-    }
-    const int before = FramePipelineProbe::shownIterations(view.pipeline());
+    view.hold(true);
+    view.view->requestFrame();
+    QTRY_VERIFY(view.heldPresents() > 0);
     view.widget->resize(300, 190);
-    QTRY_VERIFY(FramePipelineProbe::shownIterations(view.pipeline()) != before);
-    QCOMPARE(FramePipelineProbe::shownSize(view.pipeline()), devicePixels(QSize(300, 190)));
+    view.hold(false);
     QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
+    QCOMPARE(view.pipeline().imageSize(), devicePixels(QSize(300, 190)));
 }
 
 QTEST_MAIN(TestFractalViews)

@@ -22,21 +22,33 @@ public:
     FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &) override
     {
         ++presents;
+        given.append(frame.size());
         if (held)
             return FrameScheduler::Progress::Waiting;
+        if (windowMissing) {
+            m_pipeline->cannotShow();
+            return FrameScheduler::Progress::Done;
+        }
         shown.append(frame.copy());
-        limits.append(FramePipelineProbe::frameIterations(*m_pipeline));
         return FrameScheduler::Progress::Done;
     }
 
     bool held = false;
+    // The memory the window's pixels live in cannot be had.
+    bool windowMissing = false;
     int presents = 0;
+    QVector<QSize> given;
     QVector<QImage> shown;
-    QVector<int> limits;
 
 private:
     FramePipeline *m_pipeline;
 };
+
+// The first cycle's limit of a frame the view was given (row 0 at the bottom).
+int limitOf(const QImage &frame)
+{
+    return firstCycleLimit(upsideDown(frame));
+}
 
 } // namespace
 
@@ -55,6 +67,7 @@ private slots:
     void animationMovesWithFramesShown();
     void newSizeRedrawsTheStep();
     void frameWithoutMemory();
+    void windowWithoutMemory();
 };
 
 void TestFramePipeline::boundedSize_data()
@@ -119,29 +132,31 @@ void TestFramePipeline::animationMovesWithFramesShown()
 {
     FakeView view;
     view.resize(320, 200);
-    FramePipelineProbe::setSliceMs(*view.pipeline(), 0);
+    view.held = true;
     view.pipeline()->start();
     view.show();
-    // Each resize lands while a frame is under way and drops it.
+    // Each resize lands while a complete frame waits for the view, and drops it.
     for (int i = 0; i < 6; ++i) {
+        QTRY_VERIFY(!view.given.isEmpty() && view.given.last() == view.size());
         view.resize(view.size() + QSize(0, 1));
-        view.pipeline()->requestFrame();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(view.limits.size() >= 3, 10000);
-    QCOMPARE(view.limits.at(0), FractalAnimation::FirstLimit);
-    for (int i = 1; i < view.limits.size(); ++i)
-        QCOMPARE(view.limits.at(i), view.limits.at(i - 1) + 1);
+    view.held = false;
+    QTRY_VERIFY_WITH_TIMEOUT(view.shown.size() >= 3, 10000);
+    QCOMPARE(limitOf(view.shown.at(0)), FractalAnimation::FirstLimit);
+    for (int i = 1; i < view.shown.size(); ++i)
+        QCOMPARE(limitOf(view.shown.at(i)), limitOf(view.shown.at(i - 1)) + 1);
 
     // A restart asked for while a frame is under way: the frame after it is
     // the cycle's first.
-    FramePipelineProbe::setSliceMs(*view.pipeline(), 0);
-    QVERIFY(waitForColoring(*view.pipeline()));
+    view.held = true;
+    const int presents = view.presents;
+    view.pipeline()->requestFrame();
+    QTRY_VERIFY(view.presents > presents);
     view.pipeline()->restartCycle();
-    const int shown = view.limits.size();
-    QTRY_VERIFY(view.limits.size() >= shown + 2);
-    QCOMPARE(view.limits.at(shown + 1), FractalAnimation::FirstLimit);
+    const int shown = view.shown.size();
+    view.held = false;
+    QTRY_VERIFY(view.shown.size() >= shown + 2);
+    QCOMPARE(limitOf(view.shown.at(shown + 1)), FractalAnimation::FirstLimit);
 }
 
 // A new size shows the step on the screen at that size; only a request moves
@@ -155,14 +170,14 @@ void TestFramePipeline::newSizeRedrawsTheStep()
     for (int i = 1; i <= 4; ++i) {
         view.resize(64 + i, 40);
         QTRY_COMPARE(view.shown.size(), 1 + i);
-        QCOMPARE(view.limits.last(), FractalAnimation::FirstLimit);
+        QCOMPARE(limitOf(view.shown.last()), FractalAnimation::FirstLimit);
     }
     QCOMPARE(view.shown.last(), upsideDown(firstCycleFrame(QSize(68, 40), FractalAnimation::FirstLimit)));
     QCOMPARE(view.iterations(), FractalAnimation::FirstLimit + 1);
 
     view.pipeline()->requestFrame();
     QTRY_COMPARE(view.shown.size(), 6);
-    QCOMPARE(view.limits.last(), FractalAnimation::FirstLimit + 1);
+    QCOMPARE(limitOf(view.shown.last()), FractalAnimation::FirstLimit + 1);
 }
 
 // A frame that cannot get its memory is dropped, not fatal, and the next is
@@ -188,13 +203,33 @@ void TestFramePipeline::frameWithoutMemory()
     while ((full.width() >> halvings) > size.width())
         ++halvings;
     QCOMPARE(size, QSize(full.width() >> halvings, full.height() >> halvings));
-    QCOMPARE(upsideDown(view.shown.at(0)), firstCycleFrame(size, view.limits.at(0)));
+    QVERIFY(limitOf(view.shown.at(0)) > 0);
 
     view.resize(97, 61);
     QCOMPARE(view.pipeline()->imageSize(), QSize(97, 61));
     view.pipeline()->requestFrame();
     QTRY_COMPARE(view.shown.size(), 2);
-    QCOMPARE(upsideDown(view.shown.at(1)), firstCycleFrame(QSize(97, 61), view.limits.at(1)));
+    QVERIFY(limitOf(view.shown.at(1)) > 0);
+}
+
+// A view whose window cannot get its memory is given frames each half the
+// size of the last, to leave it room, until a frame holds under a
+// sixty-fourth of the window's pixels; then none. The fixture lands on that
+// bound: 32x20 is exactly a sixty-fourth of 256x160.
+void TestFramePipeline::windowWithoutMemory()
+{
+    FakeView view;
+    view.windowMissing = true;
+    view.resize(256, 160);
+    view.show();
+    const QVector<QSize> halvings{{256, 160}, {128, 80}, {64, 40}, {32, 20}, {16, 10}};
+    QTRY_COMPARE(view.given, halvings);
+    for (int i = 0; i < 5; ++i) {
+        view.pipeline()->requestFrame();
+        QTest::qWait(20);
+    }
+    QCOMPARE(view.given, halvings);
+    QVERIFY(view.shown.isEmpty());
 }
 
 QTEST_MAIN(TestFramePipeline)

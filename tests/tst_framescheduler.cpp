@@ -32,30 +32,32 @@ void TestFrameScheduler::slicesGoOnUntilDone()
     QCOMPARE(calls, 0);
     // A second request while the work is under way starts nothing more.
     scheduler.request();
-    QTRY_VERIFY(!scheduler.isRunning());
-    QCOMPARE(calls, 3);
+    QTRY_COMPARE(calls, 3);
     QTest::qWait(50);
     QCOMPARE(calls, 3);
 
     // Asked again, it starts over.
     scheduler.request();
-    QTRY_VERIFY(!scheduler.isRunning());
+    QTRY_COMPARE(calls, 6);
+    QTest::qWait(50);
     QCOMPARE(calls, 6);
 }
 
 void TestFrameScheduler::waitingDoesNotSpin()
 {
     int calls = 0;
+    bool done = false;
     QElapsedTimer clock;
     clock.start();
     FrameScheduler scheduler(
         [&](const QDeadlineTimer &) {
             ++calls;
-            return clock.elapsed() < 100 ? FrameScheduler::Progress::Waiting : FrameScheduler::Progress::Done;
+            done = clock.elapsed() >= 100;
+            return done ? FrameScheduler::Progress::Done : FrameScheduler::Progress::Waiting;
         },
         nullptr);
     scheduler.request();
-    QTRY_VERIFY(!scheduler.isRunning());
+    QTRY_VERIFY(done);
     // A slice a millisecond at most; a slice per turn of an idle loop would
     // be tens of thousands.
     QVERIFY2(calls <= 110, qPrintable(QString::number(calls)));

@@ -69,10 +69,17 @@ void TestPalette::defaultStopsAtNineEntries()
                             Qt::blue,   Qt::darkBlue, QColor(139, 0, 255), Qt::white};
     QtPalette palette(Qt::red, Qt::red);
     FractalAnimation::setDefaultStops(palette);
-    QCOMPARE(palette.stopCount(), 9);
     palette.setSize(9);
     for (int k = 0; k < 9; ++k)
         QCOMPARE(palette.colorAt(k).rgba64(), stops[k].rgba64());
+    // Nothing but those nine: between them too, the gradient of the nine.
+    QtPalette nine(stops[0], stops[8]);
+    for (int k = 1; k < 8; ++k)
+        nine.setColorAt(k / 8.0, stops[k]);
+    palette.setSize(65);
+    nine.setSize(65);
+    for (int k = 0; k < 65; ++k)
+        QCOMPARE(palette.colorAt(k).rgba64(), nine.colorAt(k).rgba64());
 }
 
 // Entries strictly inside a later segment, in the 401-entry table of a
@@ -136,10 +143,16 @@ void TestPalette::replaceStop()
     palette.setColorAt(0.5, Qt::red);
     palette.setColorAt(0.5, Qt::blue);
     palette.setColorAt(1.0, Qt::green);
-    QCOMPARE(palette.stopCount(), 3);
     palette.setSize(3);
     QCOMPARE(palette.colorAt(1), QColor(Qt::blue));
     QCOMPARE(palette.colorAt(2), QColor(Qt::green));
+    // The red stop is gone, between the stops too.
+    QtPalette replaced(Qt::black, Qt::green);
+    replaced.setColorAt(0.5, Qt::blue);
+    palette.setSize(9);
+    replaced.setSize(9);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(palette.colorAt(k), replaced.colorAt(k));
 }
 
 void TestPalette::resetKeepsTableUntilResized()
@@ -148,12 +161,16 @@ void TestPalette::resetKeepsTableUntilResized()
     palette.setColorAt(0.5, Qt::red);
     palette.setSize(3);
     palette.reset(Qt::blue, Qt::yellow);
-    QCOMPARE(palette.stopCount(), 2);
     QCOMPARE(palette.size(), 3);
     QCOMPARE(palette.colorAt(1), QColor(Qt::red));
     palette.setSize(2);
     QCOMPARE(palette.colorAt(0), QColor(Qt::blue));
     QCOMPARE(palette.colorAt(1), QColor(Qt::yellow));
+    // The red stop went with the reset: between the ends, blue to yellow.
+    QtPalette fresh(Qt::blue, Qt::yellow);
+    palette.setSize(3);
+    fresh.setSize(3);
+    QCOMPARE(palette.colorAt(1), fresh.colorAt(1));
 }
 
 void TestPalette::opaqueOutput()

@@ -26,6 +26,7 @@ class TestQtFractal : public QObject
 
 private slots:
     void emptyViewPaints();
+    void framesReachTheWindow();
     void contextRecreated_data();
     void contextRecreated();
     void sizeBeyondTheRenderer();
@@ -44,6 +45,22 @@ bool hasContext(QtFractal &view)
     return view.context() && view.context()->isValid();
 }
 
+// Turns the event loop until the view shows a frame of the first cycle at
+// its size, above 'after'; its limit, or 0 after ten seconds.
+int waitForFrame(QtFractal &view, int after = 0)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const QImage picture = shown(view);
+        if (picture.size() == view.pipeline()->imageSize()) {
+            if (const int limit = firstCycleLimit(picture, after))
+                return limit;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 void TestQtFractal::emptyViewPaints()
@@ -57,12 +74,31 @@ void TestQtFractal::emptyViewPaints()
     QVERIFY(view->pipeline()->imageSize().isEmpty());
     view->grabFramebuffer();
     QTest::qWait(200);
-    QCOMPARE(FramePipelineProbe::shownIterations(*view->pipeline()), 0);
+    // No frame of no size moves the animation on.
+    QCOMPARE(view->iterations(), FractalAnimation::FirstLimit);
     view->resize(1, 9);
     if (!hasContext(*view))
         QSKIP("no OpenGL context can be created here");
-    QVERIFY(waitForFrame(*view->pipeline()));
-    QCOMPARE(shown(*view), firstCycleFrame(QSize(1, 9), FramePipelineProbe::shownIterations(*view->pipeline())));
+    QVERIFY(waitForFrame(*view) > 0);
+}
+
+// Each frame the view takes in reaches its window by itself: a paint is
+// asked for, and its result swapped into the window, with nothing but the
+// view's own refresh at work. (grabFramebuffer() paints by itself, so it
+// cannot tell.)
+void TestQtFractal::framesReachTheWindow()
+{
+    QtFractal view;
+    view.resize(120, 80);
+    QSignalSpy swaps(&view, &QOpenGLWidget::frameSwapped);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (!hasContext(view))
+        QSKIP("no OpenGL context can be created here");
+    const int limit = view.iterations();
+    QTRY_VERIFY_WITH_TIMEOUT(view.iterations() >= limit + 4, 10000);
+    // The exposes of the first show give a swap or two of their own.
+    QVERIFY2(swaps.count() >= 4, qPrintable(QString::number(swaps.count())));
 }
 
 // Records the ids of the timer events a view receives.
@@ -144,22 +180,21 @@ void TestQtFractal::contextRecreated()
     QVERIFY(QTest::qWaitForWindowExposed(&first));
     if (!hasContext(*view))
         QSKIP("no OpenGL context can be created here");
-    QVERIFY(waitForFrame(*view->pipeline()));
+    int limit = waitForFrame(*view);
+    QVERIFY(limit > 0);
 
     TimerIds timers;
     view->pipeline()->installEventFilter(&timers);
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
     for (int round = 1; round <= 2; ++round) {
-        const int limit = FramePipelineProbe::shownIterations(*view->pipeline());
         move(view, &first, &second);
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         // A new frame is drawn, into a context the view has set itself up in.
-        QVERIFY(waitForFrame(*view->pipeline(), limit));
-        const QImage picture = shown(*view);
+        limit = waitForFrame(*view, limit);
+        QVERIFY(limit > 0);
         QVERIFY(view->initialized);
         QCOMPARE(view->context(), view->initialized.data());
-        QCOMPARE(picture, firstCycleFrame(QSize(70, 50), FramePipelineProbe::shownIterations(*view->pipeline())));
     }
     // One refresh timer, however often the context was made: with two, both
     // ids would show among a few ticks.

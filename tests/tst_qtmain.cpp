@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the Vorluna authors
 #include "app/qtmain.h"
 #include "app/screencover.h"
+#include "otherclient.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,6 +19,7 @@ class TestQtMain : public QObject
 private slots:
     void input_data();
     void input();
+    void keyWithTheFocusElsewhere();
     void windowPerScreen();
     void noScreensNoWindows();
     void windowFollowsItsScreen();
@@ -81,6 +83,56 @@ void TestQtMain::input()
     QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
     QVERIFY(window.hasMouseTracking());
     QCOMPARE(TestQtMain::quits(&window, input), quits);
+}
+
+namespace {
+
+xcb_window_t focusOf(const OtherClient &client)
+{
+    xcb_get_input_focus_reply_t *reply
+        = xcb_get_input_focus_reply(client.connection(), xcb_get_input_focus(client.connection()), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    return focus;
+}
+
+} // namespace
+
+// Without a window manager nothing gives the saver the keyboard: the
+// terminal it was started from keeps it, and a key would go there, unless the
+// saver takes the focus. The key is sent as the server sends one, to the
+// window that has the focus.
+void TestQtMain::keyWithTheFocusElsewhere()
+{
+    const OtherClient terminal;
+    QVERIFY(terminal.isValid());
+    xcb_connection_t *connection = terminal.connection();
+    const xcb_window_t window = terminal.createWindow(terminal.root(), 200, 100);
+    xcb_map_window(connection, window);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    terminal.sync();
+    QCOMPARE(focusOf(terminal), window);
+
+    const ScreenCover cover({QGuiApplication::primaryScreen()});
+    QtMain *saver = cover.windows().value(0);
+    QVERIFY(QTest::qWaitForWindowExposed(saver));
+    QTRY_VERIFY(focusOf(terminal) != window);
+
+    QTimer::singleShot(0, saver, [&] {
+        xcb_key_press_event_t key = {};
+        key.response_type = XCB_KEY_PRESS;
+        key.detail = 38; // "a" in the X server's default map
+        key.time = XCB_CURRENT_TIME;
+        key.root = terminal.root();
+        key.event = focusOf(terminal);
+        key.same_screen = 1;
+        xcb_send_event(connection, 0, XCB_SEND_EVENT_DEST_ITEM_FOCUS, XCB_EVENT_MASK_KEY_PRESS,
+                       reinterpret_cast<const char *>(&key));
+        terminal.sync();
+    });
+    // A watchdog only: the key ends the loop as soon as it arrives.
+    QTimer::singleShot(20000, saver, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
 }
 
 // Two distinct screens, or a skip: the X server of a plain test run has one.

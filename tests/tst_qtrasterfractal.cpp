@@ -14,18 +14,28 @@
 
 namespace {
 
-// The raster view, with a hook run each time a frame is out to the screen.
+// The raster view, with a hook run each time a frame is out to the screen,
+// the frames it was given, and, on request, no time for more than a band of
+// one row a call.
 class LoggedView : public QtRasterFractal
 {
 public:
     std::function<void()> onShown;
     int framesShown = 0;
+    bool oneRowABand = false;
+    bool midFrame = false; // the last call left the frame part-way
+    QImage lastShown;
+    QImage underWay;
 
     FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override
     {
-        const FrameScheduler::Progress progress = QtRasterFractal::present(frame, deadline);
+        underWay = frame.copy();
+        const FrameScheduler::Progress progress
+            = QtRasterFractal::present(frame, oneRowABand ? QDeadlineTimer(0) : deadline);
+        midFrame = progress != FrameScheduler::Progress::Done;
         if (progress == FrameScheduler::Progress::Done) {
             ++framesShown;
+            lastShown = underWay;
             if (onShown)
                 onShown();
         }
@@ -51,6 +61,7 @@ private slots:
     void framesShowWhole_data();
     void framesShowWhole();
     void framesWaitForTheServer();
+    void paintAfterResizeAwayAndBack();
 
 private:
     void showAnimating(QtRasterFractal *view, const QSize &size);
@@ -82,37 +93,27 @@ void TestQtRasterFractal::framesShowWhole()
     showAnimating(&view, size);
     if (QTest::currentTestFailed())
         return;
-    // A band of one row a slice: a frame takes 150 turns of the loop.
-    FramePipeline &pipeline = *view.pipeline();
-    FramePipelineProbe::setSliceMs(pipeline, 0);
+    // A band of one row a turn: a frame takes 150 turns of the loop.
+    view.oneRowABand = true;
 
-    // The screen, read between the slices: each time one of the frames
-    // around the animation's limit, whole: the last one shown, or, once an
-    // expose has taken it out, the one under way.
-    QHash<int, QImage> frames;
-    const auto frame = [&](int limit) {
-        if (!frames.contains(limit))
-            frames.insert(limit, firstCycleFrame(size, limit));
-        return frames.value(limit);
-    };
+    // The screen, read between the slices: each time, whole, the last frame
+    // shown, or, once an expose has taken it out, the one under way.
     int midFrame = 0;
     const int until = view.iterations() + 4;
     const QDeadlineTimer deadline(20000);
     while (view.iterations() < until && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
-        const bool presenting = FramePipelineProbe::isPresenting(pipeline);
-        if (presenting && exposed && view.m_nextRow > 0) {
+        const bool partWay = view.midFrame;
+        if (partWay && exposed) {
             QExposeEvent expose(QRect(QPoint(), view.windowHandle()->size()));
             QCoreApplication::sendEvent(view.windowHandle(), &expose);
         }
-        const int shown = FramePipelineProbe::shownIterations(pipeline);
-        const int underWay = FramePipelineProbe::frameIterations(pipeline);
         const QImage picture = screenOf(view);
-        if (picture != frame(shown) && !(exposed && presenting && picture == frame(underWay)))
+        if (picture != upsideDown(view.lastShown) && !(exposed && partWay && picture == upsideDown(view.underWay)))
             QFAIL(qPrintable(QStringLiteral("the screen is neither frame %1, the last one shown, nor %2, the one under way")
-                                 .arg(shown)
-                                 .arg(underWay)));
-        if (presenting)
+                                 .arg(firstCycleLimit(upsideDown(view.lastShown)))
+                                 .arg(firstCycleLimit(upsideDown(view.underWay)))));
+        if (partWay)
             ++midFrame;
     }
     QVERIFY(!deadline.hasExpired());
@@ -129,15 +130,16 @@ void TestQtRasterFractal::framesWaitForTheServer()
         return;
 
     // The server is held from the moment a frame has gone out, as if it were
-    // still reading it: the fence is set again behind the grab, and what the
-    // view sends from then on stays unread.
+    // still reading it, and a paint of Qt's own follows (a grab, which sends
+    // nothing): the view sets its fence again, behind the grab, before its
+    // next frame, and what it sends from then on stays unread.
     std::unique_ptr<ServerGrab> grab;
     int shownBefore = 0;
     int limit = 0;
     view.onShown = [&] {
         if (!grab) {
             grab = std::make_unique<ServerGrab>();
-            view.m_fence.mark();
+            view.grab();
             shownBefore = view.framesShown;
             limit = view.iterations() + 1; // the animation moves on once the frame counts as shown
         }
@@ -156,6 +158,39 @@ void TestQtRasterFractal::framesWaitForTheServer()
 
     // Once it has caught up, frames go out again.
     QTRY_VERIFY(view.iterations() > limitHeld + 1);
+}
+
+// A paint of Qt's own (here a grab, which paints as an expose does) shows a
+// whole frame or black, whatever the frame under way: here one at a smaller
+// size, some turns of the loop into its first steps, which reuse the
+// picture's memory, when the view is resized back. How far a turn's slice
+// gets is the machine's to say: the turns are swept.
+void TestQtRasterFractal::paintAfterResizeAwayAndBack()
+{
+    QtRasterFractal view;
+    const QSize size(2800, 1750);
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const qreal ratio = view.devicePixelRatioF();
+    QImage black(size * ratio, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    for (int turns = 1; turns <= 8; ++turns) {
+        const int limit = view.iterations();
+        QTRY_VERIFY_WITH_TIMEOUT(view.iterations() > limit, 10000);
+        view.resize(2600, 1600); // its first steps take several slices
+        for (int turn = 0; turn < turns; ++turn)
+            QCoreApplication::processEvents();
+        view.resize(size);
+        const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int shown = view.iterations() - 1;
+        QVERIFY2(picture == black || picture == firstCycleFrame(size * ratio, shown)
+                     || picture == firstCycleFrame(size * ratio, shown + 1),
+                 qPrintable(QStringLiteral("%1 turns away: neither black nor frame %2 or %3")
+                                .arg(turns)
+                                .arg(shown)
+                                .arg(shown + 1)));
+    }
 }
 
 QTEST_MAIN(TestQtRasterFractal)

@@ -24,6 +24,22 @@ private slots:
     void terminationQuits();
 };
 
+namespace {
+
+// Moves a view's animation on to 'limit' the way the program does: a frame
+// asked for, and shown (a hidden view shows it at once), at a time.
+void moveTo(FractalView &view, int limit)
+{
+    view.widget()->resize(8, 5);
+    while (view.iterations() < limit) {
+        const int before = view.iterations();
+        view.requestFrame();
+        QTRY_VERIFY(view.iterations() > before);
+    }
+}
+
+} // namespace
+
 void TestSignalActions::restartRestartsEveryView()
 {
     SignalNotifier notifier;
@@ -33,10 +49,8 @@ void TestSignalActions::restartRestartsEveryView()
     auto *inner = new QtRasterFractal;
     (new QVBoxLayout(&dialog))->addWidget(inner);
     // Different frames, neither the first.
-    for (int i = 0; i < 5; ++i)
-        FramePipelineProbe::animation(*window.pipeline()).advance();
-    for (int i = 0; i < 9; ++i)
-        FramePipelineProbe::animation(*inner->pipeline()).advance();
+    moveTo(window, 15);
+    moveTo(*inner, 19);
     QCOMPARE(window.iterations(), 15);
     QCOMPARE(inner->iterations(), 19);
 
@@ -50,7 +64,7 @@ void TestSignalActions::terminationQuits()
     SignalNotifier notifier;
     connectSignalActions(notifier);
     QtFractal window;
-    FramePipelineProbe::animation(*window.pipeline()).advance();
+    moveTo(window, FractalAnimation::FirstLimit + 1);
     // A loop the signal does not end is ended with 1 after a generous while.
     QTimer::singleShot(0, &window, [] { std::raise(SIGTERM); });
     QTimer::singleShot(5000, &window, [] { QCoreApplication::exit(1); });

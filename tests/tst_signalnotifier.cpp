@@ -107,6 +107,19 @@ private slots:
     void releaseRestoresEachOwnHandler();
 };
 
+namespace {
+
+// Turns the event loop past the notifier's first pass: a zero timer made
+// after the notifier fires after its own.
+void passTheLoop()
+{
+    bool passed = false;
+    QTimer::singleShot(0, [&passed] { passed = true; });
+    QTRY_VERIFY(passed);
+}
+
+} // namespace
+
 void TestSignalNotifier::delivers_data()
 {
     QTest::addColumn<int>("number");
@@ -124,7 +137,7 @@ void TestSignalNotifier::delivers()
     SignalNotifier notifier;
     QVERIFY(notifier.isActive());
     // Before the loop a terminating signal would end this program.
-    QTRY_VERIFY(SignalNotifier::loopRuns());
+    passTheLoop();
     QSignalSpy termination(&notifier, &SignalNotifier::terminationRequested);
     QSignalSpy restart(&notifier, &SignalNotifier::restartRequested);
 
@@ -143,7 +156,6 @@ void TestSignalNotifier::deliversWhatCameFirst()
 {
     SignalNotifier::releaseSignals();
     QVERIFY(SignalNotifier::catchSignals());
-    QVERIFY(!SignalNotifier::loopRuns());
     QCOMPARE(std::raise(SIGUSR1), 0);
     SignalNotifier notifier;
     QSignalSpy termination(&notifier, &SignalNotifier::terminationRequested);
@@ -247,7 +259,7 @@ void TestSignalNotifier::handlersOutliveTheNotifier()
 {
     {
         SignalNotifier notifier;
-        QTRY_VERIFY(SignalNotifier::loopRuns());
+        passTheLoop();
     }
     QCOMPARE(std::raise(SIGTERM), 0);
     QCOMPARE(std::raise(SIGUSR1), 0);
@@ -271,7 +283,7 @@ void TestSignalNotifier::releaseRestoresEachOwnHandler()
 
     {
         SignalNotifier notifier;
-        QTRY_VERIFY(SignalNotifier::loopRuns());
+        passTheLoop();
         QSignalSpy termination(&notifier, &SignalNotifier::terminationRequested);
         QSignalSpy restart(&notifier, &SignalNotifier::restartRequested);
         lastHandler = 0;

@@ -17,6 +17,10 @@ private slots:
     void runtimeFolderWarning();
     void platformFailure_data();
     void platformFailure();
+    void platformFailureLine_data();
+    void platformFailureLine();
+    void threadFailure_data();
+    void threadFailure();
 };
 
 void TestStartupEnvironment::variables_data()
@@ -114,6 +118,78 @@ void TestStartupEnvironment::platformFailure()
     QFETCH(QString, message);
     QFETCH(bool, failure);
     QCOMPARE(StartupEnvironment::isPlatformFailure(QtMsgType(type), message), failure);
+}
+
+void TestStartupEnvironment::platformFailureLine_data()
+{
+    // Qt's own messages before its fatal one, as Qt 5.15 prints them.
+    QTest::addColumn<QStringList>("earlier");
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<QByteArray>("line");
+    const auto loaded = [](const char *name) {
+        return QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.")
+            .arg(QLatin1String(name));
+    };
+    const QString noWlDisplay = QStringLiteral("Failed to create wl_display (No such file or directory)");
+    const QString noXDisplay = QStringLiteral("could not connect to display ");
+    const QString bogus = QStringLiteral("Could not find the Qt platform plugin \"bogus\" in \"\"");
+    QTest::newRow("Wayland, its socket named")
+        << QStringList{noWlDisplay, loaded("wayland")}
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-7"}
+        << QByteArray("cannot open Wayland display wayland-7");
+    QTest::newRow("Wayland, libwayland's default")
+        << QStringList{noWlDisplay, loaded("wayland-egl")} << QStringList{"QT_QPA_PLATFORM=wayland-egl"}
+        << QByteArray("cannot open Wayland display wayland-0");
+    // Qt went to X11 all the same: the compositor's name is beside the point.
+    QTest::newRow("a compositor named, no DISPLAY")
+        << QStringList{noXDisplay, loaded("xcb")} << QStringList{"WAYLAND_DISPLAY=wayland-0"}
+        << QByteArray("cannot open a display: DISPLAY is not set");
+    QTest::newRow("X11") << QStringList{noXDisplay, loaded("xcb")} << QStringList{"DISPLAY=:9"}
+                         << QByteArray("cannot open display :9");
+    QTest::newRow("no such platform") << QStringList{bogus} << QStringList{"QT_QPA_PLATFORM=bogus", "DISPLAY=:0"}
+                                      << QByteArray("Qt has no platform \"bogus\"");
+    QTest::newRow("each platform tried, once")
+        << QStringList{bogus, noXDisplay, loaded("xcb"), noWlDisplay, loaded("wayland"), loaded("wayland")}
+        << QStringList{"QT_QPA_PLATFORM=bogus;xcb;wayland", "WAYLAND_DISPLAY=w"}
+        << QByteArray("Qt has no platform \"bogus\"; cannot open a display: DISPLAY is not set; "
+                      "cannot open Wayland display w");
+    QTest::newRow("another platform") << QStringList{loaded("eglfs")} << QStringList{}
+                                      << QByteArray("cannot open a display for Qt's platform \"eglfs\"");
+    QTest::newRow("nothing said before") << QStringList{} << QStringList{"QT_QPA_PLATFORM=vnc"}
+                                         << QByteArray("cannot open a display for Qt's platform \"vnc\"");
+}
+
+void TestStartupEnvironment::platformFailureLine()
+{
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, line);
+    QProcessEnvironment given;
+    for (const QString &variable : environment)
+        given.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    QCOMPARE(StartupEnvironment::platformFailureLine(earlier, given), line);
+}
+
+void TestStartupEnvironment::threadFailure_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("failure");
+    const QString failed = QStringLiteral("QThread::start: Thread creation error (Resource temporarily unavailable)");
+    // qErrnoWarning() reports it as critical.
+    QTest::newRow("as Qt says it") << int(QtCriticalMsg) << failed << true;
+    QTest::newRow("as a warning") << int(QtWarningMsg) << failed << true;
+    QTest::newRow("as information") << int(QtInfoMsg) << failed << false;
+    QTest::newRow("another thread message")
+        << int(QtWarningMsg) << QStringLiteral("QThread::start: Failed to set thread priority") << false;
+}
+
+void TestStartupEnvironment::threadFailure()
+{
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(bool, failure);
+    QCOMPARE(StartupEnvironment::isThreadFailure(QtMsgType(type), message), failure);
 }
 
 QTEST_GUILESS_MAIN(TestStartupEnvironment)

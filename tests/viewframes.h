@@ -32,41 +32,38 @@ inline QImage firstCycleFrame(const QSize &size, int limit)
     return upsideDown(pure.render(size, limit, palette));
 }
 
-// What the tests read of a pipeline and set in it beyond what the views use.
+// The limit of the first cycle's frame that a picture (as the screen shows
+// it) is, looked for above 'after' and no further than 'span' limits on;
+// 0 when it is none of them.
+inline int firstCycleLimit(const QImage &picture, int after = 0, int span = 60)
+{
+    const QImage shown = upsideDown(picture.convertToFormat(QImage::Format_RGB32));
+    if (shown.isNull())
+        return 0;
+    QtPalette palette(Qt::black, Qt::white);
+    FractalAnimation::setDefaultStops(palette);
+    FractalImage pure; // each higher limit costs it a few steps
+    const int first = qMax(after + 1, FractalAnimation::FirstLimit);
+    for (int limit = first; limit <= qMin(first + span, FractalAnimation::LastLimit); ++limit) {
+        palette.setSize(limit);
+        if (pure.render(shown.size(), limit, palette) == shown)
+            return limit;
+    }
+    return 0;
+}
+
+// What the tests set in a pipeline, and read of it, to catch a frame
+// part-way through its colouring: no view is given anything then.
 class FramePipelineProbe
 {
 public:
-    // The limit and size of the last frame the view was given and showed.
-    static int shownIterations(const FramePipeline &pipeline) { return pipeline.m_shownIterations; }
-    static QSize shownSize(const FramePipeline &pipeline) { return pipeline.m_shownSize; }
-    // The limit of the frame under way, or of the last one.
-    static int frameIterations(const FramePipeline &pipeline) { return pipeline.m_frameIterations; }
     static bool isColoring(const FramePipeline &pipeline)
     {
         return pipeline.m_stage == FramePipeline::Stage::Coloring;
     }
-    static bool isPresenting(const FramePipeline &pipeline)
-    {
-        return pipeline.m_stage == FramePipeline::Stage::Presenting;
-    }
     // At 0 each slice does the least it can, so that a frame is seen part-way.
     static void setSliceMs(FramePipeline &pipeline, int ms) { pipeline.m_scheduler.m_sliceMs = ms; }
-    static FractalAnimation &animation(FramePipeline &pipeline) { return pipeline.m_animation; }
 };
-
-// Turns the event loop until the view has shown a frame at its pipeline's
-// size with a limit above 'after'; false after ten seconds.
-inline bool waitForFrame(const FramePipeline &pipeline, int after = 0)
-{
-    const QDeadlineTimer deadline(10000);
-    while (FramePipelineProbe::shownSize(pipeline) != pipeline.imageSize()
-           || FramePipelineProbe::shownIterations(pipeline) <= after) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Turns the event loop until the pipeline is part-way through colouring a
 // frame, a slice or more into it (its first slice may colour nothing); false

@@ -7,8 +7,10 @@
 # animating, and ends on a key with exit code 0. Across a sweep of limits it
 # always shows a picture, or says in one line that nothing fits; Qt's own
 # line about the window's shared memory is the only other one it may print.
-# OpenGL forced where the limit leaves its driver no room gives the raster
-# view and one line saying why.
+# OpenGL forced where the limit leaves its driver no room, for itself and
+# for the screen's pixels, gives the raster view and one line saying why;
+# just above that line OpenGL stays. Where Qt cannot even start its
+# threads, one line and exit code 1.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -28,6 +30,11 @@ start_limited() {
     pid=$!
     CLEANUP_PIDS+=("$pid")
     wait_for_windows "$pid" 1 10 >/dev/null || fail "$2: no saver window: $(cat "$stderr")"
+}
+
+# said: true once the program has printed a line of its own.
+said() {
+    [ -n "$(own_lines)" ]
 }
 
 # wait_for_picture FILE LABEL: waits until the screen's corner shows a
@@ -95,6 +102,37 @@ for limit in 350000 450000 700000; do
     echo "ok $label: drawn without OpenGL, $(wc -l <"$stderr") line(s)"
 done
 
+# The line grows with the screen: 1 GiB for the driver and 40 bytes a
+# pixel (DisplayChoice::roomForOpenGL), in KiB below. A limit of exactly that
+# leaves less, since the program holds some of it (about 95 MB when it
+# asks); 250 MB more leaves enough. Mesa took 1.32 GB at 7680x4320 from
+# there, and crashed, or drew nothing for minutes, where it had less.
+for row in "1920x1080 1129576" "3840x2160 1372576" "7680x4320 2344576"; do
+    read -r size line <<<"$row"
+    start_xvfb "$size"
+    label="OpenGL forced, $size under ulimit -v $line"
+    start_limited "$line" "$label" gl
+    wait_for_picture "$WORK/first.png" "$label"
+    [ "$(own_lines)" = "vorluna: VORLUNA_DISPLAY=gl is not used: not enough memory for an OpenGL driver; drawing without OpenGL" ] \
+        || fail "$label: printed: $(cat "$stderr")"
+    xdotool key space
+    wait_exit_status "$pid" 2 || fail "$label: still running 2 s after a key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
+    echo "ok $label: drawn without OpenGL"
+
+    limit=$((line + 250000))
+    label="OpenGL forced, $size under ulimit -v $limit"
+    start_limited "$limit" "$label" gl
+    # The window is made after the choice: a refusal would be printed by now.
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "$label: ended: $(cat "$stderr")"
+    [ -z "$(own_lines)" ] || fail "$label: printed: $(cat "$stderr")"
+    kill -TERM "$pid"
+    wait_exit_status "$pid" 2 || fail "$label: still running 2 s after SIGTERM"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$label: exit code $EXIT_STATUS"
+    echo "ok $label: OpenGL kept"
+done
+
 # A sweep at 3840x2160 from 150 to 300 MB: every limit gives a picture,
 # smaller where the frames do not fit, and a key ends it with 0. (Where not
 # even the window's own pixels fit, below, one line says so.)
@@ -110,26 +148,35 @@ for limit in $(seq 150000 10000 300000); do
     echo "ok $limit: a picture $(tr '\n' '|' <"$stderr")"
 done
 
-# Less still: under 120000 Qt cannot get the window's own pixels (its
-# backing store) at 3840x2160, however small the frames are made to leave it
-# room. The program says so in one line, Qt in lines of its own, the painter
-# never (at every paint, it would flood the log), it computes no more
+# Less still: under 110000 and 120000 Qt cannot get the window's own pixels
+# (its backing store) at 3840x2160, however small the frames are made to
+# leave it room. The program says so in one line, Qt in lines of its own, the
+# painter never (at every paint, it would flood the log), it computes no more
 # frames, and a key still ends it with 0.
-start_limited 120000 120000
-# said: true once the program has printed a line of its own.
-said() {
-    [ -n "$(own_lines)" ]
-}
-wait_until 10 said || true
-[ "$(own_lines)" = "vorluna: not enough memory for a window of 3840x2160; showing nothing" ] \
-    || fail "120000: printed: $(cat "$stderr")"
-sleep 2
-[ "$(own_lines | wc -l)" -eq 1 ] || fail "120000: more lines: $(cat "$stderr")"
-cpu_before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-sleep 1
-cpu_after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-[ $((cpu_after - cpu_before)) -le 5 ] || fail "120000: still working: $((cpu_after - cpu_before)) ticks in a second"
-xdotool key space
-wait_exit_status "$pid" 1 || fail "120000: still running a second after a key"
-[ "$EXIT_STATUS" -eq 0 ] || fail "120000: exit code $EXIT_STATUS"
-echo "ok 3840x2160 under ulimit -v 120000: $(tr '\n' '|' <"$stderr")"
+for limit in 110000 120000; do
+    start_limited "$limit" "$limit"
+    wait_until 10 said || true
+    [ "$(own_lines)" = "vorluna: not enough memory for a window of 3840x2160; showing nothing" ] \
+        || fail "$limit: printed: $(cat "$stderr")"
+    sleep 2
+    [ "$(own_lines | wc -l)" -eq 1 ] || fail "$limit: more lines: $(cat "$stderr")"
+    cpu_before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    sleep 1
+    cpu_after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    [ $((cpu_after - cpu_before)) -le 5 ] || fail "$limit: still working: $((cpu_after - cpu_before)) ticks in a second"
+    xdotool key space
+    wait_exit_status "$pid" 1 || fail "$limit: still running a second after a key"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$limit: exit code $EXIT_STATUS"
+    echo "ok 3840x2160 under ulimit -v $limit: $(tr '\n' '|' <"$stderr")"
+done
+
+# Under 100000 Qt cannot even start its X event reader: no key would ever
+# arrive. One line, and exit code 1.
+(ulimit -v 100000 && exec "$BIN/Vorluna.scr" /s) 2>"$stderr" &
+pid=$!
+CLEANUP_PIDS+=("$pid")
+wait_exit_status "$pid" 5 || fail "100000: still running 5 s on: $(cat "$stderr")"
+[ "$EXIT_STATUS" -eq 1 ] || fail "100000: exit code $EXIT_STATUS: $(cat "$stderr")"
+[ "$(cat "$stderr")" = "vorluna: cannot start Qt's threads (Resource temporarily unavailable)" ] \
+    || fail "100000: printed: $(cat "$stderr")"
+echo "ok 3840x2160 under ulimit -v 100000: $(cat "$stderr")"

@@ -3,7 +3,9 @@
 # No display to open: DISPLAY naming an X server that is not there, a screen
 # the server does not have, or a server that refuses the connection (no
 # authorisation), DISPLAY unset with no Wayland compositor named, or Qt's
-# Wayland platform asked for with no compositor running. In every mode the
+# Wayland platform asked for with no compositor running, or a platform Qt
+# does not have; or a display that refuses the program's window (an absurd
+# QT_SCALE_FACTOR). In every mode the
 # program prints one line that names the display (nothing of libxcb's or
 # Qt's before it), ends with exit code 1 (no abort, no core) and leaves no
 # process; --version and --help still answer.
@@ -73,13 +75,35 @@ code=0
 DISPLAY=$server XAUTHORITY=$cookies timeout 2 "$BIN/Vorluna.scr" /s 2>"$WORK/err" || code=$?
 [ "$code" -eq 124 ] || fail "DISPLAY=$server with its cookie: exit code $code: $(cat "$WORK/err")"
 
+# A display that refuses the window Qt asks for: an absurd scale factor
+# makes it of no size, or of more than X allows. Nothing would be on the
+# screen, and no key could end the saver.
+for factor in 1e9 3e9 1e300 inf 1e-9; do
+    for arguments in /s /c "--window-id 0x400001"; do
+        # shellcheck disable=SC2086 # the words are the arguments
+        expect_no_display "QT_SCALE_FACTOR=$factor, '$arguments'" \
+            "vorluna: cannot make a window on display $server (QT_SCALE_FACTOR=$factor)" \
+            -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$server" XAUTHORITY="$cookies" QT_SCALE_FACTOR="$factor" \
+            -- $arguments
+    done
+done
+
 # Qt's Wayland platform cannot be asked beforehand: Qt's own fatal message
-# gives the one line.
+# gives the one line, naming the compositor's socket as the X11 line names
+# the server. A compositor named without DISPLAY leaves Qt 5 on X11, and the
+# line says what X11 lacked; a platform Qt does not have is not a display.
 if compgen -G "/usr/lib/*/qt5/plugins/platforms/libqwayland-*.so" >/dev/null; then
     expect_no_display "QT_QPA_PLATFORM=wayland, no compositor" \
-        "vorluna: cannot open a display for Qt's platform \"wayland\"" \
+        "vorluna: cannot open Wayland display vorluna-none-$$" \
         -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=vorluna-none-$$ -- /s
+    expect_no_display "QT_QPA_PLATFORM=wayland, no compositor, none named" \
+        "vorluna: cannot open Wayland display wayland-0" \
+        -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland -- /s
 fi
+expect_no_display "WAYLAND_DISPLAY set, DISPLAY unset" "vorluna: cannot open a display: DISPLAY is not set" \
+    -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE WAYLAND_DISPLAY=vorluna-none-$$ -- /s
+expect_no_display "QT_QPA_PLATFORM=bogus" "vorluna: Qt has no platform \"bogus\"" \
+    QT_QPA_PLATFORM=bogus DISPLAY="$server" XAUTHORITY="$cookies" -- /s
 
 # What needs no display still answers.
 code=0

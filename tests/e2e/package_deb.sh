@@ -3,7 +3,8 @@
 # The Debian packages that package_make made with dpkg-buildpackage: their
 # version is the project's with a Debian revision; lintian --pedantic finds
 # nothing; the package holds exactly the Linux install layout, Debian's
-# documentation files and its lintian overrides, and its -dbgsym the
+# documentation files, the project's README.md and NEWS and its lintian
+# overrides, and its -dbgsym the
 # program's symbols; its control file names the
 # desktop-OpenGL Qt and exactly the checked Depends (package_deb.depends);
 # unpacked, its program passes the autopkgtests of debian/tests, and its
@@ -51,6 +52,8 @@ d ./usr/share/applications/screensavers/
 - ./usr/share/applications/screensavers/vorluna.desktop
 d ./usr/share/doc/
 d ./usr/share/doc/vorluna/
+- ./usr/share/doc/vorluna/NEWS.gz
+- ./usr/share/doc/vorluna/README.md.gz
 - ./usr/share/doc/vorluna/changelog.Debian.gz
 - ./usr/share/doc/vorluna/copyright
 d ./usr/share/lintian/
@@ -97,7 +100,11 @@ gzip -t "$doc/changelog.Debian.gz" || fail "changelog.Debian.gz is no gzip file"
     || fail "changelog.Debian.gz keeps a name or a time stamp"
 [ "$(gzip -dc "$doc/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)" = "$debian_version" ] \
     || fail "the changelog's last entry is not version $debian_version"
-echo "ok copyright and changelog"
+# The project's own documents, as they stand in the source (debian/docs).
+for name in README.md NEWS; do
+    gzip -dc "$doc/$name.gz" | cmp -s - "$SRC/$name" || fail "$name.gz is not the source's $name"
+done
+echo "ok copyright, changelog, README.md and NEWS"
 
 # --- the symbols ----------------------------------------------------------------
 # The program is stripped; its -dbgsym holds the debug file that its build ID

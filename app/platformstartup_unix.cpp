@@ -7,8 +7,10 @@
 #include "app/startupenvironment.h"
 #include "app/usage.h"
 #include "render/displaychoice.h"
+#include "render/nativewindow.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -65,8 +67,8 @@ std::optional<int> PlatformStartup::beforeApplication(int argc, char *argv[])
 #ifdef __GLIBC__
     // glibc gives every thread that allocates an arena of its own, each
     // reserving 64 MiB of address space; Qt's threads (the X event reader,
-    // D-Bus) allocate little. Under an address-space limit (ulimit -v) two
-    // such reservations took the room of a 3840x2160 window's pixels.
+    // D-Bus) allocate little. Under an address-space limit (ulimit -v) those
+    // reservations would take the room of the window's pixels.
     mallopt(M_ARENA_MAX, 1);
 #endif
     return std::nullopt;
@@ -85,14 +87,31 @@ Launch PlatformStartup::launch()
     return launchFromCommandLine(QCoreApplication::arguments(), qEnvironmentVariable("XSCREENSAVER_WINDOW"));
 }
 
+std::optional<int> PlatformStartup::windowsShown(const QList<QWidget *> &windows)
+{
+    for (QWidget *window : windows) {
+        if (NativeWindow::isMade(window))
+            continue;
+        const QByteArray where = QGuiApplication::platformName() == QLatin1String("xcb")
+            ? "display " + qgetenv("DISPLAY")
+            : "Qt's platform \"" + QGuiApplication::platformName().toLocal8Bit() + '"';
+        const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+        std::fprintf(stderr, "vorluna: cannot make a window on %s%s\n", where.constData(),
+                     scale.isEmpty() ? "" : (" (QT_SCALE_FACTOR=" + scale + ')').constData());
+        // At once: Qt would print the server's errors about the window, a
+        // line each, from the event loop or its teardown.
+        return endAtOnce(1);
+    }
+    return std::nullopt;
+}
+
 int PlatformStartup::endAtOnce(int code)
 {
     // The teardown of the saver and the preview only gives back what the end
     // of the process gives back anyway (the windows, the X connection,
     // memory), and costs what the user waits for: deleting a window waits
-    // for the X server to take in the frames sent to it (a tenth of a second
-    // at 3840x2160 right after the start), and the application object sets
-    // up fontconfig just to tear it down. The X server destroys the windows
+    // for the X server to take in the frames sent to it, and the
+    // application object sets up fontconfig just to tear it down. The X server destroys the windows
     // as the connection closes.
 #ifdef VORLUNA_LEAK_CHECK
     // A signal's deadline would cut the check short.
