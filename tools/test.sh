@@ -80,30 +80,54 @@ if [ -n "$windows_bin" ]; then
 fi
 step cmake --preset default -DVORLUNA_WINDOWS_BIN="$windows_bin"
 step cmake --build --preset default
-# A full run (no arguments) builds the other two configurations before any
-# test runs, so that the tests of all three then share the machine:
+
+# other_builds: a full run's two other configurations, each in a folder of
+# its own:
 # - Qt 6 beside Qt 5 (CONTRIBUTING.md): its unit tests, two end-to-end tests
 #   of its frames on screen, and its frames against the Qt 5 build's;
 # - the core library and the unit tests built with AddressSanitizer and
 #   UndefinedBehaviorSanitizer, where any report ends the test that made it,
 #   and fails. Leaks are checked in the tests that load no GL driver (the
 #   options are the tests' own, tests/CMakeLists.txt).
-if [ $# -eq 0 ]; then
+other_builds() {
     step cmake --preset qt6 -DVORLUNA_REFERENCE_BIN="$PWD/build/bin"
     step cmake --build --preset qt6
     step cmake --preset asan
     step cmake --build --preset asan
-fi
+}
 
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
+builds_log=$XDG_RUNTIME_DIR/other-builds.log
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 # Tests run side by side: every test that needs an X server starts one of its
 # own, and those that share something hold a lock on it (tests/CMakeLists.txt).
 # Most of them wait on X servers, Wine and hosts more than they compute, so
 # twice as many as cores; CTest's own variable sets another number.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}
-step ctest --test-dir build --output-on-failure "$@"
+# In a full run the other two builds go on meanwhile, at a lower priority:
+# the tests wait on servers, Wine and hosts much of the time, and the
+# compiler takes what they leave.
+builds=
+if [ $# -eq 0 ]; then
+    if [ "$dry_run" = 1 ]; then
+        other_builds
+    else
+        (
+            renice -n 10 -p "$BASHPID" >/dev/null 2>&1 || true
+            other_builds
+        ) >"$builds_log" 2>&1 &
+        builds=$!
+    fi
+fi
+tests=0
+step ctest --test-dir build --output-on-failure "$@" || tests=$?
+if [ -n "$builds" ] && ! wait "$builds"; then
+    tail -n 60 "$builds_log" >&2
+    echo "test.sh: the Qt 6 or the sanitizer build failed (above)" >&2
+    exit 1
+fi
+[ "$tests" = 0 ] || exit "$tests"
 if [ $# -eq 0 ]; then
     step ctest --test-dir build-qt6 --output-on-failure -R '^(tst_.*|saver_mode|preview_mode|frames_across_builds)$'
     step ctest --test-dir build-asan --output-on-failure -L unit
