@@ -43,8 +43,10 @@ trap 'rm -rf "$work"' EXIT
 ln -s "$(cd "$stage" && pwd)" "$work/stage"
 ln -s "$src/app/vorluna.ico" "$work/vorluna.ico"
 # wixl writes the clock's time into the summary: a frozen clock at the
-# release's time stamp (UTC, as the summary holds it).
-(cd "$work" && TZ=UTC faketime "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" \
+# release's time stamp (UTC, as the summary holds it). faketime -f freezes
+# it; without -f the clock would start there and run on, and a build that
+# crosses a second would write another time.
+(cd "$work" && TZ=UTC faketime -f "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" \
     wixl -a x64 -D "Version=$version" -D "ProductCode=$product_code" -D Stage=stage -D Icon=vorluna.ico \
     -o vorluna.msi "$here/vorluna.wxs") >"$work/wixl.log" 2>&1 || fail "wixl failed: $(cat "$work/wixl.log")"
 # The summary again, as wixl wrote it but for the package code.
