@@ -233,12 +233,31 @@ echo "ok /SAVERUSER=<no SID> ends with 2 and installs nothing"
 # --- the windows ----------------------------------------------------------------------
 # Titles as the X server sees them (Wine gives each top-level window's title to
 # its X window), page by page: the licence, the components, then cancelled.
-# expect_title TITLE LABEL: a window called exactly TITLE shows within 60 s.
+# expect_title TITLE LABEL: prints the id of a window called exactly TITLE
+# once one shows, within 60 s. A window may go between the search and the
+# look at its title (the uninstaller starts again from a copy of itself):
+# only a title read from a live window counts.
 expect_title() {
+    wait_until 60 window_titled "$1" || fail "$2: no window called '$1'; titles: $(window_titles)"
+    echo "$TITLED"
+}
+
+# window_titled TITLE: sets TITLED to a visible window called exactly TITLE;
+# false while there is none.
+window_titled() {
     local id
-    id=$(wait_for_window "^$1" 60) || fail "$2: no window whose title starts with '$1'"
-    [ "$(xdotool getwindowname "$id")" = "$1" ] || fail "$2: the title is '$(xdotool getwindowname "$id")'"
-    echo "$id"
+    for id in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { TITLED=$id; return 0; }
+    done
+    return 1
+}
+
+# window_titles: the titles of the visible windows, for a failure's message.
+window_titles() {
+    local id
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        printf "'%s' " "$(xdotool getwindowname "$id" 2>/dev/null)"
+    done
 }
 wine "$installer" >"$WORK/gui.out" 2>&1 &
 gui=$!
