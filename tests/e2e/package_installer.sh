@@ -233,23 +233,29 @@ echo "ok /SAVERUSER=<no SID> ends with 2 and installs nothing"
 # --- the windows ----------------------------------------------------------------------
 # Titles as the X server sees them (Wine gives each top-level window's title to
 # its X window), page by page: the licence, the components, then cancelled.
-# expect_title TITLE LABEL: prints the id of a window called exactly TITLE
-# once one shows, within 60 s. A window may go between the search and the
-# look at its title (the uninstaller starts again from a copy of itself):
-# only a title read from a live window counts.
-expect_title() {
-    wait_until 60 window_titled "$1" || fail "$2: no window called '$1'; titles: $(window_titles)"
-    echo "$TITLED"
-}
 
 # window_titled TITLE: sets TITLED to a visible window called exactly TITLE;
-# false while there is none.
+# false while there is none. A window may go between the search and the look
+# at its title (the uninstaller starts again from a copy of itself): only a
+# title read from a live window counts.
 window_titled() {
     local id
     for id in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null); do
         [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { TITLED=$id; return 0; }
     done
     return 1
+}
+
+# send_key TITLE KEY LABEL: sends KEY to the window called exactly TITLE,
+# once one shows; when the window goes before the key reaches it, to the one
+# that comes in its place.
+send_key() {
+    wait_until 60 key_sent "$1" "$2" || fail "$3: no window called '$1' took $2; titles: $(window_titles)"
+}
+
+# key_sent TITLE KEY: true once KEY went to a live window called TITLE.
+key_sent() {
+    window_titled "$1" && xdotool key --window "$TITLED" "$2" 2>/dev/null
 }
 
 # window_titles: the titles of the visible windows, for a failure's message.
@@ -262,18 +268,15 @@ window_titles() {
 wine "$installer" >"$WORK/gui.out" 2>&1 &
 gui=$!
 CLEANUP_PIDS+=("$gui")
-window=$(expect_title "Vorluna Setup" "the licence page")
-xdotool key --window "$window" Return
+send_key "Vorluna Setup" Return "the licence page"
 sleep 1
-[ "$(xdotool getwindowname "$window")" = "Vorluna Setup" ] || fail "the components page's title is '$(xdotool getwindowname "$window")'"
-xdotool key --window "$window" Escape
+send_key "Vorluna Setup" Escape "the components page"
 wait_exit_status "$gui" 30 || fail "the installer is still running 30 s after Cancel"
 timeout 30 wineserver -w || fail "the Wine server does not end"
 expect_nothing_left "cancelled"
 install_silently
 wine 'C:\Program Files\Vorluna\uninstall.exe' >"$WORK/gui.out" 2>&1 &
-window=$(expect_title "Vorluna Uninstall" "the uninstaller")
-xdotool key --window "$window" Escape
+send_key "Vorluna Uninstall" Escape "the uninstaller"
 timeout 30 wineserver -w || fail "the uninstaller is still running 30 s after Cancel"
 uninstall_silently
 expect_nothing_left "uninstall after the cancelled one"
