@@ -18,12 +18,13 @@ xvfb_start() {
     # leaves, and a client connecting during that reset fails to open the display.
     Xvfb -displayfd 3 -noreset -nolisten tcp "$@" 3>"$display_file" 2>"$log" &
     XVFB_PID=$!
-    wait_until 10 xvfb_ready "$display_file" && [ -s "$display_file" ] || return 1
+    wait_until 10 written_or_ended "$display_file" "$XVFB_PID" && [ -s "$display_file" ] || return 1
     DISPLAY=:$(head -n1 "$display_file")
     export DISPLAY
 }
 
-# xvfb_ready DISPLAY_FILE: true once Xvfb has named its display, or ended.
-xvfb_ready() {
-    [ -s "$1" ] || ! kill -0 "$XVFB_PID" 2>/dev/null
+# written_or_ended FILE PID: true once a server has written its display
+# number into FILE, or PID has ended without.
+written_or_ended() {
+    [ -s "$1" ] || ! kill -0 "$2" 2>/dev/null
 }

@@ -101,6 +101,11 @@ wait_exit_status() {
     wait "$1" || EXIT_STATUS=$?
 }
 
+# written FILE: true once FILE has something in it.
+written() {
+    [ -s "$1" ]
+}
+
 # ended PID: true once PID has ended.
 ended() {
     ! kill -0 "$1" 2>/dev/null
@@ -303,15 +308,15 @@ screenshot_regions() {
 
 # regions_drawn PREFIX GEOMETRY...: one screenshot of screenshot_regions.
 regions_drawn() {
-    local prefix=$1 geometry n=0 drawn=0
+    local prefix=$1 geometry n=0 bare=0
     shift
     import -window root "$prefix-root.png"
     for geometry in "$@"; do
         n=$((n + 1))
         convert "$prefix-root.png" -crop "$geometry" +repage "$prefix-$n.png"
-        [ "$(identify -format %k "$prefix-$n.png")" -gt 1 ] || drawn=1
+        [ "$(identify -format %k "$prefix-$n.png")" -gt 1 ] || bare=1
     done
-    return "$drawn"
+    return "$bare"
 }
 
 # explain_mismatch IMAGE WxH FIRST LAST: keeps IMAGE, the closest of the
@@ -527,16 +532,12 @@ dummy_xorg_try() {
         -displayfd 3 3>"$fd_file" </dev/null >"$WORK/xorg.out" 2>&1 &
     XORG_PID=$!
     CLEANUP_PIDS+=("$XORG_PID")
-    wait_until 10 server_ready "$fd_file" && [ -s "$fd_file" ] || return 1
+    wait_until 10 written_or_ended "$fd_file" "$XORG_PID" && [ -s "$fd_file" ] || return 1
     DISPLAY=:$(head -n1 "$fd_file")
     export DISPLAY
     wait_until 5 two_monitors_lit
 }
 
-# server_ready FD_FILE: true once Xorg has written its display number, or ended.
-server_ready() {
-    [ -s "$1" ] || ended "$XORG_PID"
-}
 
 # two_monitors_lit: lights DUMMY1 right of DUMMY0; true once RandR shows both.
 two_monitors_lit() {

@@ -45,10 +45,6 @@ CLEANUP_PIDS+=($!)
 # A session bus of the test's own, ended with it.
 dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" 2>/dev/null &
 CLEANUP_PIDS+=($!)
-# written FILE: true once FILE has something in it.
-written() {
-    [ -s "$1" ]
-}
 wait_until 5 written "$WORK/bus" || true
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus") || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS

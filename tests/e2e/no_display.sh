@@ -59,11 +59,7 @@ cookies=$WORK/cookies
 xauth -f "$cookies" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
 Xvfb -displayfd 3 -auth "$cookies" -noreset -screen 0 320x200x24 -nolisten tcp 3>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
 CLEANUP_PIDS+=($!)
-# server_started: true once Xvfb has written its display number.
-server_started() {
-    [ -s "$WORK/displayfd" ]
-}
-wait_until 10 server_started || fail "Xvfb did not start"
+wait_until 10 written "$WORK/displayfd" || fail "Xvfb did not start"
 server=:$(head -n1 "$WORK/displayfd")
 xauth -f "$cookies" add "$server" . "$(xauth -f "$cookies" list | awk '{ print $3; exit }')"
 expect_no_display "DISPLAY=$server.1, a server of one screen" "vorluna: cannot open display $server.1" \
