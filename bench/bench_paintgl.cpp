@@ -29,18 +29,18 @@ public:
     int uploads = 0;
     int lastLimit = 0;
 
-    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override
+    Presented present(const QImage &frame) override
     {
         QElapsedTimer timer;
         timer.start();
-        const FrameScheduler::Progress progress = QtFractal::present(frame, deadline);
+        const Presented presented = QtFractal::present(frame);
         makeCurrent();
         glFinish();
         doneCurrent();
         lastUploadMs = timer.nsecsElapsed() / 1e6;
         lastLimit = iterations(); // the frame's: the animation moves on once it is shown
         ++uploads;
-        return progress;
+        return presented;
     }
 
 protected:

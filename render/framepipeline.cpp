@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <new>
 
-const QImage FramePipeline::NoFrame;
-
 FramePipeline::FramePipeline(QWidget *widget, FractalView *view)
     : QObject(widget)
     , m_widget(widget)
@@ -75,14 +73,15 @@ void FramePipeline::timerEvent(QTimerEvent *event)
 FrameScheduler::Progress FramePipeline::work(const QDeadlineTimer &deadline)
 {
     const QSize full = followViewSize();
-    if (m_outOfMemory)
+    // The view keeps the picture's memory until it is ready for the next frame.
+    if (m_outOfMemory || m_stage == Stage::WithView)
         return FrameScheduler::Progress::Done;
     try {
         return advance(deadline);
     } catch (const std::bad_alloc &) {
         // The frame under way is dropped, and the next computed at half the
         // size, until one fits: a picture stretched, rather than none.
-        dropFrame();
+        m_stage = Stage::Idle;
         if (!halve()) {
             report(QStringLiteral("not enough memory to draw at %1x%2, nor at any smaller size")
                        .arg(full.width())
@@ -97,14 +96,11 @@ FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
 {
     using Progress = FrameScheduler::Progress;
     const QSize size = imageSize();
-    if (m_stage != Stage::Idle && size != m_frameSize)
-        dropFrame(); // the view changed size: a frame at the new one follows
+    if (m_stage == Stage::Coloring && size != m_frameSize)
+        m_stage = Stage::Idle; // the view changed size: a frame at the new one follows
 
-    switch (m_stage) {
-    case Stage::Idle: {
+    if (m_stage == Stage::Idle) {
         const int limit = m_animation.iterations();
-        if (size != m_frameSize)
-            m_frameComplete = false; // preparing another size reuses the picture's storage
         if (!m_fractal.prepare(size, limit, deadline))
             return Progress::More;
         if (size.isEmpty())
@@ -114,28 +110,44 @@ FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
         m_fractal.beginColoring(limit, palette);
         m_stage = Stage::Coloring;
         m_frameSize = size;
-        m_frameComplete = false;
         m_frameStep = m_step;
         if (deadline.hasExpired())
             return Progress::More;
-        Q_FALLTHROUGH();
     }
-    case Stage::Coloring:
-        if (!m_fractal.continueColoring(deadline))
-            return Progress::More;
-        m_stage = Stage::Presenting;
-        m_frameComplete = true;
-        if (deadline.hasExpired())
-            return Progress::More;
-        Q_FALLTHROUGH();
-    case Stage::Presenting: {
-        const Progress progress = m_view->present(m_fractal.image(), deadline);
-        if (progress == Progress::Done && m_stage == Stage::Presenting)
-            frameShown();
-        return progress;
+    if (!m_fractal.continueColoring(deadline))
+        return Progress::More;
+    return present();
+}
+
+FrameScheduler::Progress FramePipeline::present()
+{
+    m_stage = Stage::WithView;
+    switch (m_view->present(m_fractal.image())) {
+    case FractalView::Presented::Shown:
+        frameShown();
+        break;
+    case FractalView::Presented::Later:
+        break;
+    case FractalView::Presented::NoRoom:
+        m_stage = Stage::Idle;
+        leaveRoom();
+        return m_outOfMemory ? FrameScheduler::Progress::Done : FrameScheduler::Progress::More;
     }
+    return FrameScheduler::Progress::Done;
+}
+
+void FramePipeline::viewReady()
+{
+    if (m_stage != Stage::WithView)
+        return;
+    if (m_frameSize != imageSize()) {
+        // The view took another size while it kept the frame, and dropped
+        // it: the same step follows at the new size.
+        m_stage = Stage::Idle;
+        m_scheduler.request();
+        return;
     }
-    return Progress::Done;
+    frameShown();
 }
 
 void FramePipeline::frameShown()
@@ -153,12 +165,6 @@ void FramePipeline::frameShown()
                    .arg(m_frameSize.height()));
 }
 
-void FramePipeline::dropFrame()
-{
-    m_stage = Stage::Idle;
-    m_frameComplete = false;
-}
-
 bool FramePipeline::halve()
 {
     const QSize tried = imageSize();
@@ -170,43 +176,19 @@ bool FramePipeline::halve()
     return true;
 }
 
-void FramePipeline::cannotShow()
+void FramePipeline::leaveRoom()
 {
-    const QSize full = followViewSize();
-    dropFrame();
-    if (m_outOfMemory)
-        return;
     // Each halving gives back three quarters of the frame's memory; once the
     // frame holds under a sixty-fourth of the window's pixels, what is left
     // to give back would not make room for them.
     const QSize size = imageSize();
-    const bool little = qint64(size.width()) * size.height() * 64 < qint64(full.width()) * full.height();
+    const bool little = qint64(size.width()) * size.height() * 64 < qint64(m_fullSize.width()) * m_fullSize.height();
     if (little || !halve()) {
         m_outOfMemory = true;
         report(QStringLiteral("not enough memory for a window of %1x%2; showing nothing")
                    .arg(m_fullSize.width())
                    .arg(m_fullSize.height()));
-        return;
     }
-    m_scheduler.request();
-}
-
-const QImage &FramePipeline::frame()
-{
-    if (m_stage == Stage::Coloring && m_frameSize == imageSize()) {
-        // Rare (a paint of the view's own while a frame is being coloured):
-        // the frame is finished now, so that the paint shows it whole.
-        try {
-            m_fractal.continueColoring(QDeadlineTimer(QDeadlineTimer::Forever));
-            m_stage = Stage::Presenting;
-            m_frameComplete = true;
-        } catch (const std::bad_alloc &) {
-            dropFrame();
-        }
-    }
-    if (!m_frameComplete || m_frameSize != imageSize())
-        return NoFrame;
-    return m_fractal.image();
 }
 
 void FramePipeline::report(const QString &line)

@@ -7,7 +7,6 @@
 #include "render/framescheduler.h"
 
 #include <QBasicTimer>
-#include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QStringList>
@@ -16,11 +15,11 @@ class FractalView;
 class QDeadlineTimer;
 class QWidget;
 
-// The road of every frame, whichever way the view draws: escape steps,
-// colouring and the view's presentation run as one job of a FrameScheduler,
-// asked for by the 100 ms refresh and by the view's size or visibility
-// changing. The pipeline owns the animation, the picture and the size frames
-// are computed at; the view only takes each complete frame to the screen.
+// The road of every frame, whichever way the view draws: escape steps and
+// colouring run as one job of a FrameScheduler, asked for by the 100 ms
+// refresh and by the view's size or visibility changing, and each complete
+// frame is handed to the view, which only shows it. The pipeline owns the
+// animation, the picture and the size frames are computed at.
 class FramePipeline : public QObject
 {
     Q_OBJECT
@@ -35,14 +34,9 @@ public:
     // of the event loop, unless it is under way. The animation moves on only
     // once the frame before has been shown, so a slow frame skips no step.
     void requestFrame();
-    // The view cannot get the memory its window's pixels live in: frames
-    // are made smaller, to leave it room, until one can be shown.
-    void cannotShow();
-
-    // The last complete frame at the view's size, for a paint of the view's
-    // own (an expose): a frame part-way through its colouring is finished
-    // first. Null when there is none.
-    const QImage &frame();
+    // The view has done with the frame it kept (FractalView::Presented::
+    // Later) and is ready for the next; the picture may change again.
+    void viewReady();
 
     // The size the frames are computed at: the view's in device pixels,
     // bounded (boundedSize) by what the display can hold, and halved as
@@ -64,24 +58,22 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    // The tests' only way to catch a frame part-way through its colouring.
-    friend class FramePipelineProbe;
-
     bool stepShown() const { return m_shownStep == m_step; }
     FrameScheduler::Progress work(const QDeadlineTimer &deadline);
     FrameScheduler::Progress advance(const QDeadlineTimer &deadline);
+    FrameScheduler::Progress present();
     void frameShown();
-    void dropFrame();
     bool halve();
+    void leaveRoom();
     QSize followViewSize();
     QSize fullSize() const;
     static QSize halved(const QSize &size, int times);
     void report(const QString &line);
 
     // Idle: no frame under way; Coloring: the frame's escape steps are
-    // done and its colours are being filled in; Presenting: it is complete,
-    // on its way to the screen.
-    enum class Stage { Idle, Coloring, Presenting };
+    // done and its colours are being filled in; WithView: it is complete,
+    // and the view keeps it until it is ready for the next.
+    enum class Stage { Idle, Coloring, WithView };
 
     QWidget *m_widget;
     FractalView *m_view;
@@ -90,10 +82,7 @@ private:
     FrameScheduler m_scheduler;
     QBasicTimer m_refreshTimer;
     Stage m_stage = Stage::Idle;
-    // The frame under way (or the last one shown): its size, and whether the
-    // picture holds it complete.
-    QSize m_frameSize;
-    bool m_frameComplete = false;
+    QSize m_frameSize; // the frame under way, or the last one given to the view
     // Counts the animation's steps and restarts: the step of the frame under
     // way, and the last step shown at any size. A new size redraws the step
     // shown; only the next request moves the animation on.
@@ -107,5 +96,4 @@ private:
     int m_halvings = 0;
     bool m_outOfMemory = false;
     QStringList m_reported; // the lines said of a lack of memory
-    static const QImage NoFrame;
 };

@@ -24,7 +24,7 @@ void FrameScheduler::timerEvent(QTimerEvent *event)
         return;
     }
     m_slice.stop();
-    switch (m_work(QDeadlineTimer(m_sliceMs, Qt::PreciseTimer))) {
+    switch (m_work(QDeadlineTimer(SliceMs, Qt::PreciseTimer))) {
     case Progress::Done:
         break;
     case Progress::More:

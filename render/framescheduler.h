@@ -12,7 +12,8 @@ class QDeadlineTimer;
 // Runs a piece of work in slices of a few milliseconds, one per turn of the
 // event loop, until it says it is done, so that input, signals and the
 // host's requests are handled between the slices. Everything stays on the
-// GUI thread.
+// GUI thread. A class of its own: the pipeline's computing and the raster
+// view's drawing into the window's memory both run this way.
 class FrameScheduler : public QObject
 {
     Q_OBJECT
@@ -40,10 +41,6 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    // The tests' only way to catch a frame part-way through its colouring.
-    friend class FramePipelineProbe;
-
     Work m_work;
     QBasicTimer m_slice;
-    int m_sliceMs = SliceMs; // at 0 each slice does the least the work can
 };

@@ -125,24 +125,22 @@ void QtFractal::buildQuad()
     m_indexCount = 6;
 }
 
-FrameScheduler::Progress QtFractal::present(const QImage &frame, const QDeadlineTimer &)
+FractalView::Presented QtFractal::present(const QImage &frame)
 {
     // Taken into the texture at once, so that the next frame may be coloured
     // into the same memory; the next paint shows it, and every paint until
     // the frame after it is in.
     if (!isVisible())
-        return FrameScheduler::Progress::Done; // nothing shows it
-    if (!isValid() || m_texture == nullptr) {
-        // Shown, but without a context or framebuffer (short of memory, they
-        // could not be made): frames nobody would see are not computed.
-        m_pipeline->cannotShow();
-        return FrameScheduler::Progress::Done;
-    }
+        return Presented::Shown; // nothing shows it
+    // Shown, but without a context or framebuffer (short of memory, they
+    // could not be made).
+    if (!isValid() || m_texture == nullptr)
+        return Presented::NoRoom;
     makeCurrent();
     uploadImage(frame);
     doneCurrent();
     update();
-    return FrameScheduler::Progress::Done;
+    return Presented::Shown;
 }
 
 void QtFractal::paintGL()

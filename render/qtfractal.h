@@ -29,7 +29,7 @@ public:
     // FractalView
     QWidget *widget() override { return this; }
     FramePipeline *pipeline() const override { return m_pipeline; }
-    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override;
+    Presented present(const QImage &frame) override;
 
 protected:
     void initializeGL() override;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "render/fractalview.h"
+#include "render/framescheduler.h"
 #include "render/serverfence.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -29,19 +31,31 @@ public:
     // FractalView
     QWidget *widget() override { return this; }
     FramePipeline *pipeline() const override { return m_pipeline; }
-    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override;
+    Presented present(const QImage &frame) override;
     // Until its first frame the view then draws nothing.
     void setBlackUnderneath(bool black) override { m_blackUnderneath = black; }
 
+signals:
+    // The frame given last is on the screen, or was dropped (a new size,
+    // the view hidden, no memory for the window's pixels): the view keeps
+    // none of it and is ready for the next.
+    void frameShown();
+
 protected:
+    // Draws the frame under way into the window's memory, band after band,
+    // as far as the deadline allows, and shows it once the last is in.
+    virtual FrameScheduler::Progress drawBands(const QDeadlineTimer &deadline);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    FrameScheduler::Progress drawBands(const QImage &frame, const QDeadlineTimer &deadline);
-    void finishBands();
+    FrameScheduler::Progress startBands();
+    void frameDone();
     bool hasPixels(QBackingStore *store) const;
-    void drawFrame(QPainter &painter, const QImage &frame) const;
+    void watchWindow();
 
     // What drawing a pixel costs where the window's memory is new (measured
     // at 7680x4320 on a virtual machine), until measured here; and the least
@@ -51,18 +65,21 @@ private:
     static constexpr double LeastNsPerPixel = 0.5;
 
     FramePipeline *m_pipeline = nullptr;
+    FrameScheduler m_bands;
     ServerFence m_fence;
+    QImage m_frame; // the frame on its way to the screen; null once it is out
+    int m_nextRow = 0; // its first row not yet drawn
     bool m_blackUnderneath = false;
-    bool m_paintedSinceMark = false;
+    bool m_drawn = false; // whether a frame has gone into the window's memory
+    // Qt has flushed the window's memory since the fence was set (a paint or
+    // an expose of its own), which the fence does not cover.
+    bool m_flushedSinceMark = false;
     // The window's memory could not be had: asked for again before the next frame.
     bool m_retryPixels = false;
-    int m_nextRow = 0; // the first row of the frame under way not yet drawn
-    // An expose finished the frame under way and showed it: the next
-    // present() of it is done at once.
-    bool m_frameOut = false;
-    QPointer<QWindow> m_watchedWindow; // the window whose exposes finish frames
-    QSize m_bandFrameSize; // the frame under way, and the view's size it is drawn at
-    QSize m_bandViewSize;
-    // The cost of the last band, measured at m_bandViewSize.
+    // An expose came while the bands were under way: the window is shown
+    // whole with the frame's last band.
+    bool m_exposeHeld = false;
+    QPointer<QWindow> m_watchedWindow; // the window whose exposes the bands hold back
+    QSize m_bandViewSize; // the view's size the bands' cost was measured at
     double m_nsPerPixel = FirstNsPerPixel;
 };

@@ -26,8 +26,8 @@ private slots:
     void sizeHints();
     void drawsTheComputedImage_data();
     void drawsTheComputedImage();
-    void paintDuringColoring_data() { backends(); }
-    void paintDuringColoring();
+    void paintBetweenFrames_data() { backends(); }
+    void paintBetweenFrames();
     void resizeWhilePresenting_data() { backends(); }
     void resizeWhilePresenting();
 
@@ -56,13 +56,19 @@ public:
     bool held = false;
     int heldPresents = 0;
 
-    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override
+    FractalView::Presented present(const QImage &frame) override
     {
-        if (held) {
-            ++heldPresents;
-            return FrameScheduler::Progress::Waiting;
-        }
-        return Base::present(frame, deadline);
+        if (!held)
+            return Base::present(frame);
+        ++heldPresents;
+        return FractalView::Presented::Later;
+    }
+    // Drops the frame kept, and takes the next ones as they come.
+    void release()
+    {
+        held = false;
+        if (heldPresents > 0)
+            Base::pipeline()->viewReady();
     }
 };
 
@@ -74,18 +80,21 @@ struct View
         if (backend == QLatin1String("gl")) {
             auto *gl = new Holding<QtFractal>;
             view = gl;
-            hold = [gl](bool held) { gl->held = held; };
+            hold = [gl] { gl->held = true; };
+            release = [gl] { gl->release(); };
             heldPresents = [gl] { return gl->heldPresents; };
         } else {
             auto *raster = new Holding<QtRasterFractal>;
             view = raster;
-            hold = [raster](bool held) { raster->held = held; };
+            hold = [raster] { raster->held = true; };
+            release = [raster] { raster->release(); };
             heldPresents = [raster] { return raster->heldPresents; };
         }
         widget.reset(view->widget());
     }
     FractalView *view;
-    std::function<void(bool)> hold;
+    std::function<void()> hold;
+    std::function<void()> release;
     std::function<int()> heldPresents;
     std::unique_ptr<QWidget> widget;
     FramePipeline &pipeline() { return *view->pipeline(); }
@@ -204,30 +213,31 @@ void TestFractalViews::drawsTheComputedImage()
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
-// A paint of Qt's own while the next frame is being coloured (an expose)
-// shows one whole frame, never a mix of two.
-void TestFractalViews::paintDuringColoring()
+// A paint of Qt's own between frames (an expose, a grab) shows what the
+// view took in, never the pipeline's picture, which the next frame is
+// coloured into: the OpenGL view its texture, the raster view black.
+void TestFractalViews::paintBetweenFrames()
 {
     QFETCH(QString, backend);
     View view(backend);
-    const QSize size(640, 400); // coloured in several slices at the least each
+    const QSize size(640, 400);
     if (!view.show(size))
         QSKIP("no OpenGL context can be created here");
-    FramePipelineProbe::setSliceMs(view.pipeline(), 0);
     int limit = 0;
     QString why;
     QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
 
-    QVERIFY(waitForColoring(view.pipeline()));
-    // Not yet shown: the limit under way.
-    const int coloring = view.view->iterations();
+    view.hold(); // no frame after this one
     view.widget->repaint();
     const QImage picture = view.screen();
     const QSize pixels = devicePixels(size);
-    QVERIFY2(picture == firstCycleFrame(pixels, limit) || picture == firstCycleFrame(pixels, coloring),
-             qPrintable(QStringLiteral("neither frame %1 nor %2").arg(limit).arg(coloring)));
+    QImage black(pixels, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QVERIFY2(picture == (backend == QLatin1String("gl") ? firstCycleFrame(pixels, limit) : black),
+             qPrintable(QStringLiteral("neither frame %1 nor black").arg(limit)));
     // And the frames go on.
-    QVERIFY2(view.showsItsFrame(coloring, &limit, &why), qPrintable(why));
+    view.release();
+    QVERIFY2(view.showsItsFrame(limit, &limit, &why), qPrintable(why));
 }
 
 // A new size that lands while a complete frame is on its way to the screen:
@@ -241,11 +251,11 @@ void TestFractalViews::resizeWhilePresenting()
     int limit = 0;
     QString why;
     QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
-    view.hold(true);
+    view.hold();
     view.view->requestFrame();
     QTRY_VERIFY(view.heldPresents() > 0);
     view.widget->resize(300, 190);
-    view.hold(false);
+    view.release();
     QVERIFY2(view.showsItsFrame(0, &limit, &why), qPrintable(why));
     QCOMPARE(view.pipeline().imageSize(), devicePixels(QSize(300, 190)));
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-// A view that records the frames it is given; while held, it has not yet
-// taken the frame to the screen.
+// A view that records the frames it is given. While held, it keeps each
+// frame on its way, as the raster view does, until released or resized.
 class FakeView : public QWidget, public FractalView
 {
 public:
@@ -19,26 +19,45 @@ public:
 
     QWidget *widget() override { return this; }
     FramePipeline *pipeline() const override { return m_pipeline; }
-    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &) override
+    Presented present(const QImage &frame) override
     {
-        ++presents;
         given.append(frame.size());
-        if (held)
-            return FrameScheduler::Progress::Waiting;
-        if (windowMissing) {
-            m_pipeline->cannotShow();
-            return FrameScheduler::Progress::Done;
+        if (windowMissing)
+            return Presented::NoRoom;
+        if (held) {
+            kept = frame;
+            return Presented::Later;
         }
         shown.append(frame.copy());
-        return FrameScheduler::Progress::Done;
+        return Presented::Shown;
+    }
+    // Shows the frame kept, if any, and takes the next ones as they come.
+    void release()
+    {
+        held = false;
+        if (kept.isNull())
+            return;
+        shown.append(kept.copy());
+        kept = QImage();
+        m_pipeline->viewReady();
     }
 
     bool held = false;
     // The memory the window's pixels live in cannot be had.
     bool windowMissing = false;
-    int presents = 0;
+    QImage kept;
     QVector<QSize> given;
     QVector<QImage> shown;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        // The frame kept is the old size's: dropped.
+        if (!kept.isNull()) {
+            kept = QImage();
+            m_pipeline->viewReady();
+        }
+    }
 
 private:
     FramePipeline *m_pipeline;
@@ -99,7 +118,7 @@ void TestFramePipeline::boundedSize()
 }
 
 // A view still taking a frame to the screen holds the next one back, and
-// the animation with it.
+// the animation with it; the frame it keeps stays as it was given.
 void TestFramePipeline::nextFrameWaitsForTheView()
 {
     FakeView view;
@@ -107,17 +126,19 @@ void TestFramePipeline::nextFrameWaitsForTheView()
     view.resize(size);
     view.held = true;
     view.pipeline()->requestFrame();
-    QTRY_VERIFY(view.presents > 0);
+    QTRY_VERIFY(!view.kept.isNull());
+    const QImage kept = view.kept.copy();
     for (int i = 0; i < 20; ++i) {
         view.pipeline()->requestFrame();
         QTest::qWait(5);
     }
-    QVERIFY(view.shown.isEmpty());
+    QCOMPARE(view.given.size(), 1);
+    QCOMPARE(view.kept, kept);
     QCOMPARE(view.iterations(), FractalAnimation::FirstLimit);
 
     // Shown: the animation moves on, and the next frame follows when asked.
-    view.held = false;
-    QTRY_COMPARE(view.shown.size(), 1);
+    view.release();
+    QCOMPARE(view.shown.size(), 1);
     QCOMPARE(view.shown.at(0), upsideDown(firstCycleFrame(size, 10)));
     QCOMPARE(view.iterations(), FractalAnimation::FirstLimit + 1);
     view.pipeline()->requestFrame();
@@ -135,12 +156,12 @@ void TestFramePipeline::animationMovesWithFramesShown()
     view.held = true;
     view.pipeline()->start();
     view.show();
-    // Each resize lands while a complete frame waits for the view, and drops it.
+    // Each resize lands while the view keeps a complete frame, and drops it.
     for (int i = 0; i < 6; ++i) {
-        QTRY_VERIFY(!view.given.isEmpty() && view.given.last() == view.size());
+        QTRY_VERIFY(!view.kept.isNull() && view.kept.size() == view.size());
         view.resize(view.size() + QSize(0, 1));
     }
-    view.held = false;
+    view.release();
     QTRY_VERIFY_WITH_TIMEOUT(view.shown.size() >= 3, 10000);
     QCOMPARE(limitOf(view.shown.at(0)), FractalAnimation::FirstLimit);
     for (int i = 1; i < view.shown.size(); ++i)
@@ -149,12 +170,12 @@ void TestFramePipeline::animationMovesWithFramesShown()
     // A restart asked for while a frame is under way: the frame after it is
     // the cycle's first.
     view.held = true;
-    const int presents = view.presents;
+    const int given = view.given.size();
     view.pipeline()->requestFrame();
-    QTRY_VERIFY(view.presents > presents);
+    QTRY_VERIFY(view.given.size() > given);
     view.pipeline()->restartCycle();
     const int shown = view.shown.size();
-    view.held = false;
+    view.release();
     QTRY_VERIFY(view.shown.size() >= shown + 2);
     QCOMPARE(limitOf(view.shown.at(shown + 1)), FractalAnimation::FirstLimit);
 }

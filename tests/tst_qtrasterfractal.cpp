@@ -16,30 +16,40 @@ namespace {
 
 // The raster view, with a hook run each time a frame is out to the screen,
 // the frames it was given, and, on request, no time for more than a band of
-// one row a call.
+// one row a slice.
 class LoggedView : public QtRasterFractal
 {
 public:
     std::function<void()> onShown;
     int framesShown = 0;
     bool oneRowABand = false;
-    bool midFrame = false; // the last call left the frame part-way
+    bool midFrame = false; // a frame is on its way
     QImage lastShown;
     QImage underWay;
 
-    FrameScheduler::Progress present(const QImage &frame, const QDeadlineTimer &deadline) override
+    LoggedView()
     {
-        underWay = frame.copy();
-        const FrameScheduler::Progress progress
-            = QtRasterFractal::present(frame, oneRowABand ? QDeadlineTimer(0) : deadline);
-        midFrame = progress != FrameScheduler::Progress::Done;
-        if (progress == FrameScheduler::Progress::Done) {
+        connect(this, &QtRasterFractal::frameShown, this, [this] {
+            midFrame = false;
             ++framesShown;
             lastShown = underWay;
             if (onShown)
                 onShown();
-        }
-        return progress;
+        });
+    }
+
+    Presented present(const QImage &frame) override
+    {
+        underWay = frame.copy();
+        const Presented presented = QtRasterFractal::present(frame);
+        midFrame = presented == Presented::Later;
+        return presented;
+    }
+
+protected:
+    FrameScheduler::Progress drawBands(const QDeadlineTimer &deadline) override
+    {
+        return QtRasterFractal::drawBands(oneRowABand ? QDeadlineTimer(0) : deadline);
     }
 };
 
@@ -141,7 +151,7 @@ void TestQtRasterFractal::framesWaitForTheServer()
             grab = std::make_unique<ServerGrab>();
             view.grab();
             shownBefore = view.framesShown;
-            limit = view.iterations() + 1; // the animation moves on once the frame counts as shown
+            limit = view.iterations(); // the next frame's: this one counts as shown
         }
     };
     QTRY_VERIFY(grab);

@@ -7,8 +7,6 @@
 #include "pure/qtpalette.h"
 #include "render/framepipeline.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 
 // The image upside down; Qt 6.9 has flipped() for what mirrored() did.
@@ -50,36 +48,4 @@ inline int firstCycleLimit(const QImage &picture, int after = 0, int span = 60)
             return limit;
     }
     return 0;
-}
-
-// What the tests set in a pipeline, and read of it, to catch a frame
-// part-way through its colouring: no view is given anything then.
-class FramePipelineProbe
-{
-public:
-    static bool isColoring(const FramePipeline &pipeline)
-    {
-        return pipeline.m_stage == FramePipeline::Stage::Coloring;
-    }
-    // At 0 each slice does the least it can, so that a frame is seen part-way.
-    static void setSliceMs(FramePipeline &pipeline, int ms) { pipeline.m_scheduler.m_sliceMs = ms; }
-};
-
-// Turns the event loop until the pipeline is part-way through colouring a
-// frame, a slice or more into it (its first slice may colour nothing); false
-// after ten seconds. With slices of 0 ms, each colours 65536 pixels.
-inline bool waitForColoring(FramePipeline &pipeline)
-{
-    const QDeadlineTimer deadline(10000);
-    for (;;) {
-        while (!FramePipelineProbe::isColoring(pipeline)) {
-            if (deadline.hasExpired())
-                return false;
-            pipeline.requestFrame();
-            QCoreApplication::processEvents();
-        }
-        QCoreApplication::processEvents();
-        if (FramePipelineProbe::isColoring(pipeline))
-            return true;
-    }
 }

@@ -6,7 +6,8 @@
 # turns (saver, hack, saver, hack, ...) so that the machine's other work
 # weighs on both alike; prints the medians (and the spread) as a markdown table.
 #   tools/measure-startup.sh [--turns N] [--sizes "WxH ..."] [--early-sizes "WxH ..."]
-#                            [--saver PROGRAM] [--hack "PROGRAM ARGS"] [--steady MS]
+#                            [--early-ms "MS ..."] [--saver PROGRAM] [--hack "PROGRAM ARGS"]
+#                            [--steady MS]
 # Measured by vorluna-startprobe (tools/startprobe.cpp), every time from the
 # exec: the first picture (the first non-black pixel on screen, seen through
 # DAMAGE), the first complete picture (the top and the bottom row of the
@@ -15,7 +16,7 @@
 # from its first picture, which stands for it), a key (XTEST) half a second
 # after the picture until the process is reaped, SIGTERM after --steady ms
 # (3000) of animation until it is reaped, and at the --early-sizes SIGTERM
-# 300 ms after the exec. Defaults: 5 turns,
+# at each of the --early-ms times after the exec (300). Defaults: 5 turns,
 # 1920x1080 and 3840x2160, early 3840x2160 and 7680x4320, the saver built from
 # this tree (build/bin/Vorluna.scr /s), the hack superquadrics --root.
 # The environment passes through: VORLUNA_DISPLAY=raster or gl picks the
@@ -30,6 +31,7 @@ early_sizes="3840x2160 7680x4320"
 saver=
 hack="/usr/libexec/xscreensaver/superquadrics --root"
 steady=3000
+early_ms=300
 while [ $# -gt 0 ]; do
     case $1 in
         --turns) turns=${2:?--turns needs a value}; shift 2 ;;
@@ -38,12 +40,16 @@ while [ $# -gt 0 ]; do
         --saver) saver=${2:?--saver needs a program}; shift 2 ;;
         --hack) hack=${2:?--hack needs a command}; shift 2 ;;
         --steady) steady=${2:?--steady needs a value}; shift 2 ;;
-        -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --early-ms) early_ms=${2:?--early-ms needs a value}; shift 2 ;;
+        -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-startup.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
 case $turns in ''|*[!0-9]*|0) echo "measure-startup.sh: --turns takes a positive whole number" >&2; exit 2 ;; esac
 case $steady in ''|*[!0-9]*) echo "measure-startup.sh: --steady takes milliseconds" >&2; exit 2 ;; esac
+for ms in $early_ms; do
+    case $ms in ''|*[!0-9]*) echo "measure-startup.sh: --early-ms takes milliseconds" >&2; exit 2 ;; esac
+done
 for size in $sizes $early_sizes; do
     [[ $size =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "measure-startup.sh: bad size '$size' (WxH)" >&2; exit 2; }
 done
@@ -153,8 +159,10 @@ done
 for size in $early_sizes; do
     start_xvfb "$size"
     for _ in $(seq "$turns"); do
-        run saver "early-$size" --term-after-exec 300 -- "$saver" /s
-        run hack "early-$size" --term-after-exec 300 -- "${hack_command[@]}"
+        for ms in $early_ms; do
+            run saver "early-$size-$ms" --term-after-exec "$ms" -- "$saver" /s
+            run hack "early-$size-$ms" --term-after-exec "$ms" -- "${hack_command[@]}"
+        done
     done
 done
 stop_xvfb
@@ -176,8 +184,10 @@ for size in $sizes; do
     echo "| SIGTERM → exit, after ${steady} ms | $size | $(stat "$s" latency) | $(stat "$h" latency) | $(ratio "$(median "$s" latency)" "$(median "$h" latency)") |"
 done
 for size in $early_sizes; do
-    s=$work/saver-early-$size h=$work/hack-early-$size
-    echo "| SIGTERM 300 ms after exec → exit | $size | $(stat "$s" latency) | $(stat "$h" latency) | $(ratio "$(median "$s" latency)" "$(median "$h" latency)") |"
+    for ms in $early_ms; do
+        s=$work/saver-early-$size-$ms h=$work/hack-early-$size-$ms
+        echo "| SIGTERM $ms ms after exec → exit | $size | $(stat "$s" latency) | $(stat "$h" latency) | $(ratio "$(median "$s" latency)" "$(median "$h" latency)") |"
+    done
 done
 for name in saver hack; do
     if [ -s "$work/$name.log" ]; then
