@@ -156,10 +156,12 @@ void TestFramePipeline::animationMovesWithFramesShown()
     view.held = true;
     view.pipeline()->start();
     view.show();
-    // Each resize lands while the view keeps a complete frame, and drops it.
+    // Each resize lands while the view keeps a complete frame, and drops it;
+    // a request (the refresh) follows at once.
     for (int i = 0; i < 6; ++i) {
         QTRY_VERIFY(!view.kept.isNull() && view.kept.size() == view.size());
         view.resize(view.size() + QSize(0, 1));
+        view.pipeline()->requestFrame();
     }
     view.release();
     QTRY_VERIFY_WITH_TIMEOUT(view.shown.size() >= 3, 10000);
