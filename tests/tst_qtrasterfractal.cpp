@@ -24,6 +24,7 @@ public:
     int framesShown = 0;
     bool oneRowABand = false;
     bool midFrame = false; // a frame is on its way
+    bool betweenBands = false; // and some of its bands are in the window's memory
     QImage lastShown;
     QImage underWay;
 
@@ -49,7 +50,9 @@ public:
 protected:
     FrameScheduler::Progress drawBands(const QDeadlineTimer &deadline) override
     {
-        return QtRasterFractal::drawBands(oneRowABand ? QDeadlineTimer(0) : deadline);
+        const FrameScheduler::Progress progress = QtRasterFractal::drawBands(oneRowABand ? QDeadlineTimer(0) : deadline);
+        betweenBands = progress == FrameScheduler::Progress::More;
+        return progress;
     }
 };
 
@@ -107,29 +110,28 @@ void TestQtRasterFractal::framesShowWhole()
     view.oneRowABand = true;
 
     // The screen, read between the slices: each time, whole, the last frame
-    // shown, or, once an expose has taken it out, the one under way.
+    // shown, even when an expose came between the bands of the next.
     int midFrame = 0;
     const int until = view.iterations() + 4;
     const QDeadlineTimer deadline(20000);
     while (view.iterations() < until && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         const bool partWay = view.midFrame;
-        if (partWay && exposed) {
+        if (view.betweenBands && exposed) {
             QExposeEvent expose(QRect(QPoint(), view.windowHandle()->size()));
             QCoreApplication::sendEvent(view.windowHandle(), &expose);
         }
         const QImage picture = screenOf(view);
-        if (picture != upsideDown(view.lastShown) && !(exposed && partWay && picture == upsideDown(view.underWay)))
-            QFAIL(qPrintable(QStringLiteral("the screen is neither frame %1, the last one shown, nor %2, the one under way")
+        if (picture != upsideDown(view.lastShown))
+            QFAIL(qPrintable(QStringLiteral("the screen is not frame %1, the last one shown (%2 is under way)")
                                  .arg(firstCycleLimit(upsideDown(view.lastShown)))
                                  .arg(firstCycleLimit(upsideDown(view.underWay)))));
         if (partWay)
             ++midFrame;
     }
     QVERIFY(!deadline.hasExpired());
-    // Many of the reads fell while a frame was being drawn (an expose ends
-    // that early: one such read a frame at least).
-    QVERIFY2(midFrame >= (exposed ? 4 : 10), qPrintable(QString::number(midFrame)));
+    // Many of the reads fell while a frame was being drawn.
+    QVERIFY2(midFrame >= 10, qPrintable(QString::number(midFrame)));
 }
 
 void TestQtRasterFractal::framesWaitForTheServer()
