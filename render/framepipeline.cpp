@@ -116,6 +116,9 @@ FrameScheduler::Progress FramePipeline::advance(const QDeadlineTimer &deadline)
     }
     if (!m_fractal.continueColoring(deadline))
         return Progress::More;
+    // The view's part (an upload into a texture) gets a slice of its own.
+    if (deadline.hasExpired())
+        return Progress::More;
     return present();
 }
 
