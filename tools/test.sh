@@ -89,11 +89,12 @@ step cmake --build --preset default
 #   UndefinedBehaviorSanitizer, where any report ends the test that made it,
 #   and fails. Leaks are checked in the tests that load no GL driver (the
 #   options are the tests' own, tests/CMakeLists.txt).
+# Chained, so that it fails at its first failing step wherever it is called.
 other_builds() {
-    step cmake --preset qt6 -DVORLUNA_REFERENCE_BIN="$PWD/build/bin"
-    step cmake --build --preset qt6
-    step cmake --preset asan
-    step cmake --build --preset asan
+    step cmake --preset qt6 -DVORLUNA_REFERENCE_BIN="$PWD/build/bin" &&
+        step cmake --build --preset qt6 &&
+        step cmake --preset asan &&
+        step cmake --build --preset asan
 }
 
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -113,19 +114,36 @@ if [ $# -eq 0 ]; then
     if [ "$dry_run" = 1 ]; then
         other_builds
     else
+        # A process group of their own (job control), to be stopped as one.
+        set -m
         (
             renice -n 10 -p "$BASHPID" >/dev/null 2>&1 || true
             other_builds
         ) >"$builds_log" 2>&1 &
         builds=$!
+        set +m
     fi
 fi
 tests=0
 step ctest --test-dir build --output-on-failure "$@" || tests=$?
-if [ -n "$builds" ] && ! wait "$builds"; then
-    tail -n 60 "$builds_log" >&2
-    echo "test.sh: the Qt 6 or the sanitizer build failed (above)" >&2
-    exit 1
+if [ -n "$builds" ]; then
+    built=0
+    if kill -0 "$builds" 2>/dev/null; then
+        # The tests are done and the builds are not: at a low priority beside
+        # other busy work they would barely move, and a process may not raise
+        # its priority again. They stop, and go on where they stopped (Ninja
+        # keeps what was built) at the usual priority.
+        kill -TERM -- "-$builds" 2>/dev/null || true
+        wait "$builds" 2>/dev/null || true
+        other_builds >>"$builds_log" 2>&1 || built=$?
+    else
+        wait "$builds" || built=$?
+    fi
+    if [ "$built" != 0 ]; then
+        tail -n 60 "$builds_log" >&2
+        echo "test.sh: the Qt 6 or the sanitizer build failed (above)" >&2
+        exit 1
+    fi
 fi
 [ "$tests" = 0 ] || exit "$tests"
 if [ $# -eq 0 ]; then
