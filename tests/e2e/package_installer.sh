@@ -248,9 +248,12 @@ window_titled() {
 
 # send_key TITLE KEY LABEL: sends KEY to the window called exactly TITLE,
 # once one shows; when the window goes before the key reaches it, to the one
-# that comes in its place.
+# that comes in its place. Only a guard against a hang: beside two busy
+# processes and a package build, the uninstaller (Wine started twice, since
+# it runs again from a copy of itself) once took more than a minute.
 send_key() {
-    wait_until 60 key_sent "$1" "$2" || fail "$3: no window called '$1' took $2; titles: $(window_titles)"
+    wait_until 240 key_sent "$1" "$2" \
+        || fail "$3: no window called '$1' took $2; titles: $(window_titles); Wine said: $(tail -n 20 "$WORK/gui.out")"
 }
 
 # key_sent TITLE KEY: true once KEY went to a live window called TITLE.
